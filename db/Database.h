@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+class Query;
+
+// A connection component. It either runs on a handle adopted from the host (no connect step;
+// closing only detaches) or, when a query needs it while nothing is adopted, opens a
+// connection of its own from its parameter list and runs its after-connect step.
+class Database
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs on the host's open handle. No connect event fires.
+    void adopt(sqlite3* handle);
+    // Closes every open query, then detaches an adopted handle or closes an own connection.
+    void close();
+
+    bool isConnected() const { return m_handle != nullptr; }
+    bool isAdopted() const { return m_adopted; }
+
+    // The handle queries run on; opens an own connection when none is there.
+    sqlite3* handle();
+
+    // Parameter list, one "NAME=VALUE" line per parameter. The own connection opens the file
+    // named by "SERVER NAME" as the login "USER NAME".
+    void setParams(const QStringList& lines) { m_params = lines; }
+    const QStringList& params() const { return m_params; }
+    QString param(const QString& name) const; // empty when absent
+
+    // Runs after the database opens a connection by itself (never on adoption).
+    std::function<void(Database&)> afterConnect;
+
+    // Data sets attached to this connection (closed by close()).
+    void attach(Query* q);
+    void detach(Query* q);
+    const std::vector<Query*>& queries() const { return m_queries; }
+
+    // Named connections, as the module's alias "Data_Base".
+    static void setAlias(const QString& alias, Database* db);
+    static Database& byAlias(const QString& alias);
+
+private:
+    sqlite3* m_handle = nullptr;
+    bool m_adopted = false;
+    QStringList m_params;
+    std::vector<Query*> m_queries;
+};
+
+} // namespace db

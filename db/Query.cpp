@@ -1,0 +1,541 @@
+#include "db/Query.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "server/sql/Node.h"
+#include "server/sql/Tokenizer.h"
+#include "server/sql/Translator.h"
+
+#include <functional>
+#include <limits>
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString errorOf(sqlite3_stmt* stmt)
+{
+    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+}
+
+constexpr qint64 notADate = std::numeric_limits<qint64>::min();
+
+// "YYYY-MM-DD HH:MM:SS" as milliseconds, or notADate when the text is not a stored date.
+qint64 isoDateMsecs(const unsigned char* t, int n)
+{
+    if (n != 19 && n != 10) return notADate;
+    auto digits = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    if (t[4] != '-' || t[7] != '-') return notADate;
+    int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+    int h = 0, mi = 0, s = 0;
+    if (n == 19) {
+        if (t[10] != ' ' || t[13] != ':' || t[16] != ':') return notADate;
+        h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
+    }
+    if (y < 0 || mo < 1 || d < 1 || h < 0 || mi < 0 || s < 0) return notADate;
+    QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || s > 59) return notADate;
+    return (date.toJulianDay() - 2440588) * 86400000LL + ((h * 60 + mi) * 60 + s) * 1000LL;
+}
+
+void bindValue(sqlite3_stmt* stmt, int i, const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+        sqlite3_bind_null(stmt, i);
+        break;
+    case Value::Type::Number: {
+        double d = v.toDouble();
+        if (d == double(static_cast<long long>(d)) && std::abs(d) < 9e15)
+            sqlite3_bind_int64(stmt, i, static_cast<long long>(d));
+        else
+            sqlite3_bind_double(stmt, i, d);
+        break;
+    }
+    case Value::Type::Text: {
+        QByteArray utf8 = v.toString().toUtf8();
+        if (utf8.isEmpty()) sqlite3_bind_null(stmt, i); // an empty text is NULL
+        else sqlite3_bind_text(stmt, i, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Type::Date: {
+        QByteArray iso = v.toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+        sqlite3_bind_text(stmt, i, iso.constData(), iso.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Type::Blob: {
+        QByteArray bytes = v.toBytes();
+        sqlite3_bind_blob(stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+int compareValues(const Value& a, const Value& b)
+{
+    if (a.type() == Value::Type::Number || b.type() == Value::Type::Number) {
+        double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.type() == Value::Type::Date && b.type() == Value::Type::Date) {
+        QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString());
+}
+
+} // namespace
+
+QString Field::name() const
+{
+    return m_query->fieldName(m_column);
+}
+
+Value Field::value() const
+{
+    return m_query->currentValue(m_column);
+}
+
+bool Field::isNull() const
+{
+    return m_query->currentIsNull(m_column);
+}
+
+int Field::asInteger() const
+{
+    return int(std::llround(asDouble()));
+}
+
+void Field::setValue(const Value& v)
+{
+    m_query->setCurrentValue(m_column, v);
+}
+
+Query::Query(Database& db) : m_db(&db)
+{
+    m_db->attach(this);
+}
+
+Query::Query(const QString& alias) : Query(Database::byAlias(alias)) {}
+
+Query::~Query()
+{
+    unprepare();
+    if (m_db) m_db->detach(this);
+}
+
+void Query::setSql(const QStringList& lines)
+{
+    close();
+    unprepare();
+    m_sql = lines;
+}
+
+void Query::addSql(const QString& line)
+{
+    QStringList lines = m_sql;
+    lines << line;
+    setSql(lines);
+}
+
+Param& Query::param(const QString& name)
+{
+    QString key = name.toUpper();
+    if (key.startsWith(':')) key.remove(0, 1);
+    return m_params[key];
+}
+
+bool Query::hasParam(const QString& name) const
+{
+    return paramNames().contains(name.toUpper());
+}
+
+void Query::clearParams()
+{
+    m_params.clear();
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList names;
+    std::function<void(const server::sql::Seq&)> walk = [&](const server::sql::Seq& seq) {
+        for (const auto& n : seq) {
+            if (n.kind == server::sql::Kind::Parameter) {
+                QString name = n.text.mid(1);
+                if (!names.contains(name)) names << name;
+            }
+            if (n.isGroup()) walk(n.children);
+        }
+    };
+    try {
+        walk(server::sql::tokenize(sqlText()));
+    } catch (const std::exception&) {
+    }
+    return names;
+}
+
+void Query::prepare()
+{
+    if (isPrepared()) return;
+    if (!m_db) throw DatabaseError("Consulta sem conexão com o banco de dados.");
+    sqlite3* handle = m_db->handle();
+    server::sql::Translation translation;
+    try {
+        translation = server::sql::translateCached(sqlText());
+    } catch (const std::exception& e) {
+        throw DatabaseError(QString::fromUtf8(e.what()));
+    }
+    for (const QString& text : translation.statements) {
+        sqlite3_stmt* stmt = nullptr;
+        QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v3(handle, utf8.constData(), utf8.size(), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+            != SQLITE_OK) {
+            QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            unprepare();
+            throw DatabaseError(message);
+        }
+        if (stmt) m_statements.push_back(stmt);
+    }
+}
+
+bool Query::returnsRows()
+{
+    prepare();
+    return m_statements.size() == 1 && sqlite3_column_count(m_statements[0]) > 0;
+}
+
+void Query::unprepare()
+{
+    for (sqlite3_stmt* s : m_statements) sqlite3_finalize(s);
+    m_statements.clear();
+}
+
+void Query::bindAll(sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        if (!name) continue;
+        auto it = m_params.constFind(QString::fromUtf8(name + 1).toUpper());
+        if (it != m_params.constEnd()) bindValue(stmt, i, it->value);
+    }
+}
+
+void Query::open()
+{
+    close();
+    if (!returnsRows())
+        throw DatabaseError("O comando SQL não retorna linhas e não pode ser aberto como consulta.");
+    sqlite3_stmt* stmt = m_statements[0];
+    bindAll(stmt);
+    loadRows(stmt);
+    m_open = true;
+    m_visible.clear();
+    applyFilter();
+    first();
+}
+
+void Query::loadRows(sqlite3_stmt* stmt)
+{
+    const int columns = sqlite3_column_count(stmt);
+    m_fieldNames.clear();
+    std::vector<bool> declaredDate(columns), untyped(columns);
+    for (int c = 0; c < columns; ++c) {
+        m_fieldNames.push_back(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        declaredDate[c] = decl && QByteArray(decl).toUpper() == "DATE";
+        untyped[c] = !decl || !*decl;
+    }
+    auto rows = std::make_unique<RowSet>(columns);
+    for (;;) {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            QString message = errorOf(stmt);
+            sqlite3_reset(stmt);
+            throw DatabaseError(message);
+        }
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_NULL:
+                rows->appendNull(c);
+                break;
+            case SQLITE_INTEGER:
+                rows->appendNumber(c, double(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                rows->appendNumber(c, sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT: {
+                const unsigned char* t = sqlite3_column_text(stmt, c);
+                int n = sqlite3_column_bytes(stmt, c);
+                // Dates are stored as ISO text; a column without a declared type (an
+                // expression, a parameter, SYSDATE) is a date when its text is one.
+                if (declaredDate[c] || untyped[c]) {
+                    qint64 ms = isoDateMsecs(t, n);
+                    if (ms != notADate) {
+                        rows->appendDate(c, ms);
+                        break;
+                    }
+                }
+                rows->appendText(c, std::string_view(reinterpret_cast<const char*>(t), size_t(n)));
+                break;
+            }
+            default: {
+                const void* b = sqlite3_column_blob(stmt, c);
+                int n = sqlite3_column_bytes(stmt, c);
+                rows->append(c, Value::blob(QByteArray(static_cast<const char*>(b), n)));
+            }
+            }
+        }
+        rows->endRow();
+    }
+    sqlite3_reset(stmt);
+    m_rows = std::move(rows);
+}
+
+void Query::close()
+{
+    m_open = false;
+    m_editing = false;
+    m_edits.clear();
+    m_rows.reset();
+    m_visible.clear();
+    m_pos = 0;
+    m_eof = m_bof = true;
+}
+
+int Query::execute()
+{
+    close();
+    prepare();
+    sqlite3* handle = m_db->handle();
+    const bool several = m_statements.size() > 1;
+    // The statements of a block succeed or fail together, as one statement of the server.
+    if (several) sqlite3_exec(handle, "SAVEPOINT LIVROS_BLOCO", nullptr, nullptr, nullptr);
+    int changed = 0;
+    for (sqlite3_stmt* stmt : m_statements) {
+        bindAll(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            QString message = errorOf(stmt);
+            sqlite3_reset(stmt);
+            if (several) {
+                sqlite3_exec(handle, "ROLLBACK TO LIVROS_BLOCO", nullptr, nullptr, nullptr);
+                sqlite3_exec(handle, "RELEASE LIVROS_BLOCO", nullptr, nullptr, nullptr);
+            }
+            throw DatabaseError(message);
+        }
+        changed += sqlite3_changes(handle);
+        sqlite3_reset(stmt);
+    }
+    if (several) sqlite3_exec(handle, "RELEASE LIVROS_BLOCO", nullptr, nullptr, nullptr);
+    return changed;
+}
+
+void Query::requireOpen() const
+{
+    if (!m_open) throw DatabaseError("A consulta não está aberta.");
+}
+
+int Query::recordCount() const
+{
+    return m_open ? int(m_visible.size()) : 0;
+}
+
+int Query::recNo() const
+{
+    return recordCount() == 0 ? 0 : m_pos + 1;
+}
+
+int Query::currentRow() const
+{
+    if (!m_open || m_visible.empty()) return -1;
+    return m_visible[m_pos];
+}
+
+void Query::moveTo(int index)
+{
+    if (m_editing) post();
+    m_pos = index;
+}
+
+void Query::first()
+{
+    requireOpen();
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_visible.empty();
+}
+
+void Query::next()
+{
+    requireOpen();
+    if (m_pos + 1 < int(m_visible.size())) {
+        moveTo(m_pos + 1);
+        m_bof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Query::prior()
+{
+    requireOpen();
+    if (m_pos > 0) {
+        moveTo(m_pos - 1);
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Query::last()
+{
+    requireOpen();
+    moveTo(std::max(0, int(m_visible.size()) - 1));
+    m_eof = true;
+    m_bof = m_visible.empty();
+}
+
+void Query::setRecNo(int n)
+{
+    requireOpen();
+    if (m_visible.empty()) return;
+    moveTo(std::clamp(n - 1, 0, int(m_visible.size()) - 1));
+    m_bof = m_eof = false;
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_fieldNames.size(); ++i)
+        if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+Field Query::field(const QString& name)
+{
+    int i = fieldIndex(name);
+    if (i < 0) throw DatabaseError(QString("Campo '%1' não encontrado.").arg(name));
+    return Field(this, i);
+}
+
+Value Query::currentValue(int column) const
+{
+    if (m_editing) {
+        auto it = m_edits.constFind(column);
+        if (it != m_edits.constEnd()) return *it;
+    }
+    int row = currentRow();
+    return row < 0 ? Value() : m_rows->value(row, column);
+}
+
+bool Query::currentIsNull(int column) const
+{
+    if (m_editing && m_edits.contains(column)) return m_edits.value(column).isNull();
+    int row = currentRow();
+    return row < 0 || m_rows->isNull(row, column);
+}
+
+void Query::setCurrentValue(int column, const Value& v)
+{
+    if (!m_editing) throw DatabaseError("A consulta não está em modo de edição.");
+    m_edits.insert(column, v);
+}
+
+void Query::edit()
+{
+    requireOpen();
+    if (currentRow() < 0) throw DatabaseError("Não há registro para editar.");
+    m_editing = true;
+    m_edits.clear();
+}
+
+void Query::post()
+{
+    if (!m_editing) return;
+    int row = currentRow();
+    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) m_rows->setValue(row, it.key(), it.value());
+    m_edits.clear();
+    m_editing = false;
+}
+
+void Query::cancel()
+{
+    m_edits.clear();
+    m_editing = false;
+}
+
+void Query::setFilter(const QString& expression)
+{
+    m_filter = expression;
+    m_conditions.clear();
+    if (m_open) {
+        applyFilter();
+        first();
+    }
+}
+
+void Query::setFiltered(bool on)
+{
+    m_filtered = on;
+    if (m_open) {
+        applyFilter();
+        first();
+    }
+}
+
+void Query::applyFilter()
+{
+    if (m_editing) post();
+    m_visible.clear();
+    const int rows = m_rows ? m_rows->rowCount() : 0;
+    m_conditions.clear();
+    if (m_filtered && !m_filter.trimmed().isEmpty()) {
+        static const QRegularExpression condition(
+            "^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(<=|>=|<>|=|<|>)\\s*('(?:[^']|'')*'|-?[0-9]+(?:\\.[0-9]+)?)\\s*$");
+        for (const QString& part : m_filter.split(QRegularExpression("\\s+AND\\s+", QRegularExpression::CaseInsensitiveOption))) {
+            auto m = condition.match(part);
+            if (!m.hasMatch()) throw DatabaseError("Filtro inválido: " + m_filter);
+            int column = fieldIndex(m.captured(1));
+            if (column < 0) throw DatabaseError(QString("Campo '%1' do filtro não encontrado.").arg(m.captured(1)));
+            QString literal = m.captured(3);
+            Value operand = literal.startsWith('\'') ? Value(literal.mid(1, literal.size() - 2).replace("''", "'"))
+                                                     : Value(literal.toDouble());
+            m_conditions.push_back({column, m.captured(2), operand});
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        bool admitted = true;
+        for (const Condition& c : m_conditions) {
+            if (m_rows->isNull(r, c.column)) {
+                admitted = false;
+                break;
+            }
+            int cmp = compareValues(m_rows->value(r, c.column), c.operand);
+            bool ok = c.op == "=" ? cmp == 0 : c.op == "<>" ? cmp != 0 : c.op == "<" ? cmp < 0
+                    : c.op == ">" ? cmp > 0 : c.op == "<=" ? cmp <= 0 : cmp >= 0;
+            if (!ok) {
+                admitted = false;
+                break;
+            }
+        }
+        if (admitted) m_visible.push_back(r);
+    }
+}
+
+} // namespace db

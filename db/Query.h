@@ -1,0 +1,164 @@
+#pragma once
+
+#include "db/RowSet.h"
+#include "db/Value.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Database;
+class Query;
+
+// One field of the current row of a query.
+class Field
+{
+public:
+    Field(Query* q, int column) : m_query(q), m_column(column) {}
+    QString name() const;
+    Value value() const;
+    bool isNull() const;
+    double asDouble() const { return value().toDouble(); }
+    int asInteger() const;
+    QString asString() const { return value().toString(); }
+    QDateTime asDateTime() const { return value().toDateTime(); }
+    // Only while the query is being edited (Query::edit).
+    void setValue(const Value& v);
+
+private:
+    Query* m_query;
+    int m_column;
+};
+
+// A named parameter. One value per name (case-insensitive); cleared means NULL.
+struct Param
+{
+    Value value;
+    void clear() { value = Value(); }
+};
+
+// A query held as SQL text lines with named parameters. Opening runs it through the dialect
+// front end and keeps its rows in memory, so the caller can move back and forth, edit rows
+// in memory (never written back) and filter them. A prepared query reopens without being
+// translated or prepared again.
+class Query
+{
+public:
+    explicit Query(Database& db);
+    explicit Query(const QString& alias = "Data_Base");
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // SQL text. Changing it closes and unprepares the query.
+    const QStringList& sql() const { return m_sql; }
+    void setSql(const QStringList& lines);
+    void setSql(const QString& text) { setSql(QStringList{text}); }
+    void addSql(const QString& line);
+    void clearSql() { setSql(QStringList()); }
+    QString sqlText() const { return m_sql.join('\n'); }
+
+    Param& param(const QString& name);
+    bool hasParam(const QString& name) const;
+    void clearParams();
+    // Names of the parameters the SQL text uses, in upper case, in order of first use.
+    QStringList paramNames() const;
+
+    void prepare();
+    void unprepare();
+    bool isPrepared() const { return !m_statements.empty(); }
+    // True when the text is a single statement that returns rows (prepares it).
+    bool returnsRows();
+
+    // Runs a statement that returns rows and loads them; the cursor stands on the first row.
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+    // Runs statements that return no rows (an anonymous block may hold several; they succeed
+    // or fail together). Returns the number of rows changed.
+    int execute();
+
+    // Navigation over the visible rows (all rows, or those the filter admits).
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const;
+    int recNo() const; // 1-based, 0 when empty
+    void setRecNo(int n);
+
+    int fieldCount() const { return int(m_fieldNames.size()); }
+    QString fieldName(int i) const { return m_fieldNames[i]; }
+    int fieldIndex(const QString& name) const; // -1 when absent (case-insensitive)
+    Field field(const QString& name);          // throws when absent
+    Field field(int i) { return Field(this, i); }
+    Value value(const QString& name) { return field(name).value(); }
+
+    // In-memory editing of the current row.
+    void edit();
+    void post();
+    void cancel();
+    bool isEditing() const { return m_editing; }
+
+    // A filter of comparisons joined by AND, such as "LINHA = 1".
+    void setFilter(const QString& expression);
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+
+    // While controls are disabled, displays attached to the query do not follow it.
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls() { m_controlsDisabled = std::max(0, m_controlsDisabled - 1); }
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
+    // Bytes taken by the rows held in memory.
+    size_t memoryBytes() const { return m_rows ? m_rows->memoryBytes() : 0; }
+
+    Database* database() const { return m_db; }
+    void forgetDatabase() { m_db = nullptr; }
+
+private:
+    friend class Field;
+    Value currentValue(int column) const;
+    bool currentIsNull(int column) const;
+    void setCurrentValue(int column, const Value& v);
+    void requireOpen() const;
+    int currentRow() const; // row index in the row set, -1 when none
+    void bindAll(sqlite3_stmt* stmt);
+    void loadRows(sqlite3_stmt* stmt);
+    void applyFilter();
+    void moveTo(int visibleIndex);
+
+    Database* m_db;
+    QStringList m_sql;
+    QHash<QString, Param> m_params;
+    std::vector<sqlite3_stmt*> m_statements;
+    std::unique_ptr<RowSet> m_rows;
+    std::vector<QString> m_fieldNames;
+    std::vector<int> m_visible; // rows the filter admits
+    int m_pos = 0;              // index into the visible rows
+    bool m_open = false;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_editing = false;
+    QHash<int, Value> m_edits;
+    QString m_filter;
+    bool m_filtered = false;
+    struct Condition
+    {
+        int column;
+        QString op;
+        Value operand;
+    };
+    std::vector<Condition> m_conditions;
+    int m_controlsDisabled = 0;
+};
+
+} // namespace db

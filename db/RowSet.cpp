@@ -1,0 +1,275 @@
+#include "db/RowSet.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace db {
+
+namespace {
+constexpr double nullNumber = std::numeric_limits<double>::quiet_NaN();
+constexpr size_t firstBlock = 64 * 1024;
+constexpr size_t largestBlock = 8 * 1024 * 1024;
+} // namespace
+
+TextStore::TextStore()
+{
+    m_texts.push_back(std::string_view());
+}
+
+uint32_t TextStore::add(std::string_view text)
+{
+    auto it = m_ids.find(text);
+    if (it != m_ids.end()) return it->second;
+    if (m_blockUsed + text.size() > m_blockSize) {
+        m_blockSize = std::max(std::min(m_blockSize == 0 ? firstBlock : m_blockSize * 2, largestBlock), text.size());
+        m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+        m_allocated += m_blockSize;
+        m_blockUsed = 0;
+    }
+    char* at = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(at, text.data(), text.size());
+    m_blockUsed += text.size();
+    std::string_view stored(at, text.size());
+    uint32_t id = uint32_t(m_texts.size());
+    m_texts.push_back(stored);
+    m_ids.emplace(stored, id);
+    return id;
+}
+
+size_t TextStore::memoryBytes() const
+{
+    // blocks, the id table, and the hash table's nodes and buckets
+    return m_allocated + m_texts.capacity() * sizeof(std::string_view)
+           + m_ids.size() * (sizeof(std::string_view) + sizeof(uint32_t) + 2 * sizeof(void*))
+           + m_ids.bucket_count() * sizeof(void*);
+}
+
+RowSet::RowSet(int columns) : m_columns(columns) {}
+
+qint64 RowSet::dateToMsecs(const QDateTime& d)
+{
+    return QDateTime(d.date(), d.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+QDateTime RowSet::msecsToDate(qint64 ms)
+{
+    QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QDateTime(utc.date(), utc.time());
+}
+
+RowSet::Kind RowSet::kindOf(const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Number:
+        return Kind::Number;
+    case Value::Type::Date:
+        return Kind::Date;
+    case Value::Type::Text:
+        return Kind::Text;
+    default:
+        return Kind::Generic;
+    }
+}
+
+void RowSet::begin(Column& c, Kind kind)
+{
+    c.kind = kind;
+    if (kind == Kind::Text) c.texts.assign(c.size, 0);
+    else if (kind == Kind::Generic) c.values.assign(c.size, Value());
+    else c.numbers.assign(c.size, nullNumber);
+}
+
+void RowSet::toGeneric(Column& c)
+{
+    std::vector<Value> values;
+    values.reserve(c.size + 1);
+    for (int r = 0; r < c.size; ++r) values.push_back(valueOf(c, r));
+    c.values = std::move(values);
+    c.numbers = {};
+    c.texts = {};
+    c.kind = Kind::Generic;
+}
+
+void RowSet::appendNull(int column)
+{
+    Column& c = m_columns[column];
+    switch (c.kind) {
+    case Kind::Empty:
+        break;
+    case Kind::Number:
+    case Kind::Date:
+        c.numbers.push_back(nullNumber);
+        break;
+    case Kind::Text:
+        c.texts.push_back(0);
+        break;
+    case Kind::Generic:
+        c.values.emplace_back();
+        break;
+    }
+    ++c.size;
+}
+
+void RowSet::appendNumber(int column, double v)
+{
+    Column& c = m_columns[column];
+    if (c.kind == Kind::Empty) begin(c, Kind::Number);
+    if (c.kind == Kind::Number) c.numbers.push_back(v);
+    else {
+        if (c.kind != Kind::Generic) toGeneric(c);
+        c.values.emplace_back(v);
+    }
+    ++c.size;
+}
+
+void RowSet::appendDate(int column, qint64 msecs)
+{
+    Column& c = m_columns[column];
+    if (c.kind == Kind::Empty) begin(c, Kind::Date);
+    if (c.kind == Kind::Date) c.numbers.push_back(double(msecs));
+    else {
+        if (c.kind != Kind::Generic) toGeneric(c);
+        c.values.emplace_back(msecsToDate(msecs));
+    }
+    ++c.size;
+}
+
+void RowSet::appendText(int column, std::string_view utf8)
+{
+    Column& c = m_columns[column];
+    if (utf8.empty()) return appendNull(column); // an empty text is NULL
+    if (c.kind == Kind::Empty) begin(c, Kind::Text);
+    if (c.kind == Kind::Text) c.texts.push_back(m_text.add(utf8));
+    else {
+        if (c.kind != Kind::Generic) toGeneric(c);
+        c.values.emplace_back(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
+    ++c.size;
+}
+
+void RowSet::append(int column, const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+        return appendNull(column);
+    case Value::Type::Number:
+        return appendNumber(column, v.toDouble());
+    case Value::Type::Date:
+        return appendDate(column, dateToMsecs(v.toDateTime()));
+    case Value::Type::Text: {
+        QByteArray utf8 = v.toString().toUtf8();
+        return appendText(column, std::string_view(utf8.constData(), size_t(utf8.size())));
+    }
+    case Value::Type::Blob: {
+        Column& c = m_columns[column];
+        if (c.kind != Kind::Generic) {
+            if (c.kind == Kind::Empty) begin(c, Kind::Generic);
+            else toGeneric(c);
+        }
+        c.values.push_back(v);
+        ++c.size;
+        return;
+    }
+    }
+}
+
+Value RowSet::valueOf(const Column& c, int row) const
+{
+    if (row >= c.size) return Value();
+    switch (c.kind) {
+    case Kind::Empty:
+        return Value();
+    case Kind::Number: {
+        double d = c.numbers[row];
+        return std::isnan(d) ? Value() : Value(d);
+    }
+    case Kind::Date: {
+        double d = c.numbers[row];
+        return std::isnan(d) ? Value() : Value(msecsToDate(qint64(d)));
+    }
+    case Kind::Text: {
+        uint32_t id = c.texts[row];
+        if (id == 0) return Value();
+        std::string_view t = m_text.get(id);
+        return Value(QString::fromUtf8(t.data(), qsizetype(t.size())));
+    }
+    case Kind::Generic:
+        return c.values[row];
+    }
+    return Value();
+}
+
+Value RowSet::value(int row, int column) const
+{
+    return valueOf(m_columns[column], row);
+}
+
+bool RowSet::isNull(int row, int column) const
+{
+    const Column& c = m_columns[column];
+    if (row >= c.size) return true;
+    switch (c.kind) {
+    case Kind::Empty:
+        return true;
+    case Kind::Number:
+    case Kind::Date:
+        return std::isnan(c.numbers[row]);
+    case Kind::Text:
+        return c.texts[row] == 0;
+    case Kind::Generic:
+        return c.values[row].isNull();
+    }
+    return true;
+}
+
+void RowSet::setValue(int row, int column, const Value& v)
+{
+    Column& c = m_columns[column];
+    while (c.size < m_rows) appendNull(column);
+    if (v.isNull()) {
+        switch (c.kind) {
+        case Kind::Empty:
+            return;
+        case Kind::Number:
+        case Kind::Date:
+            c.numbers[row] = nullNumber;
+            return;
+        case Kind::Text:
+            c.texts[row] = 0;
+            return;
+        case Kind::Generic:
+            c.values[row] = Value();
+            return;
+        }
+    }
+    Kind k = kindOf(v);
+    if (c.kind == Kind::Empty) begin(c, k);
+    if (c.kind != k && c.kind != Kind::Generic) toGeneric(c);
+    switch (c.kind) {
+    case Kind::Number:
+        c.numbers[row] = v.toDouble();
+        break;
+    case Kind::Date:
+        c.numbers[row] = double(dateToMsecs(v.toDateTime()));
+        break;
+    case Kind::Text: {
+        QByteArray utf8 = v.toString().toUtf8();
+        c.texts[row] = m_text.add(std::string_view(utf8.constData(), size_t(utf8.size())));
+        break;
+    }
+    default:
+        c.values[row] = v;
+    }
+}
+
+size_t RowSet::memoryBytes() const
+{
+    size_t bytes = m_text.memoryBytes();
+    for (const Column& c : m_columns)
+        bytes += c.numbers.capacity() * sizeof(double) + c.texts.capacity() * sizeof(uint32_t)
+                 + c.values.capacity() * sizeof(Value);
+    return bytes;
+}
+
+} // namespace db

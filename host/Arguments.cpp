@@ -1,0 +1,50 @@
+#include "host/Arguments.h"
+
+namespace host {
+
+Arguments::Arguments(const QStringList& args, const QStringList& valueOptions, const QStringList& flags)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a.startsWith("--")) {
+            QString name = a.mid(2);
+            QString inlineValue;
+            bool hasInline = false;
+            if (int eq = name.indexOf('='); eq > 0) {
+                inlineValue = name.mid(eq + 1);
+                name = name.left(eq);
+                hasInline = true;
+            }
+            if (valueOptions.contains(name)) {
+                if (!hasInline) {
+                    if (i + 1 >= args.size()) throw UsageError(QString("a opção --%1 exige um valor").arg(name));
+                    inlineValue = args[++i];
+                }
+                m_values[name] << inlineValue;
+            } else if (flags.contains(name) && !hasInline) {
+                m_flags << name;
+            } else {
+                throw UsageError(QString("opção desconhecida: %1").arg(a));
+            }
+        } else {
+            m_positional << a;
+        }
+    }
+}
+
+QString Arguments::value(const QString& name, const QString& fallback) const
+{
+    const QStringList v = m_values.value(name);
+    return v.isEmpty() ? fallback : v.last();
+}
+
+int Arguments::integer(const QString& name, int fallback) const
+{
+    if (!m_values.contains(name)) return fallback;
+    bool ok = false;
+    int n = value(name).toInt(&ok);
+    if (!ok) throw UsageError(QString("--%1 espera um número inteiro, não '%2'").arg(name, value(name)));
+    return n;
+}
+
+} // namespace host

@@ -1,0 +1,78 @@
+#include "host/SqlCommand.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "host/Arguments.h"
+#include "host/SuiteSession.h"
+
+#include <QRegularExpression>
+
+namespace host {
+
+namespace {
+
+const char* const usage =
+    "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] \"SQL\"\n"
+    "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
+
+// A parameter value as typed: a number, a date, NULL, a quoted text, or else a text.
+db::Value parseValue(const QString& text)
+{
+    static const QRegularExpression number("^-?[0-9]+(\\.[0-9]+)?$");
+    if (number.match(text).hasMatch()) return db::Value(text.toDouble());
+    if (text.compare("NULL", Qt::CaseInsensitive) == 0) return db::Value();
+    for (const char* format : {"dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm"}) {
+        QDateTime d = QDateTime::fromString(text, QLatin1String(format));
+        if (d.isValid()) return db::Value(d);
+    }
+    if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\'')) return db::Value(text.mid(1, text.size() - 2));
+    return db::Value(text);
+}
+
+QString cellText(const db::Value& v)
+{
+    QString t = v.toString();
+    t.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n").replace('\r', "\\r");
+    return t;
+}
+
+} // namespace
+
+int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Arguments a(args, {"db", "param", "company", "user"}, {"help"});
+    if (a.has("help")) {
+        out << usage << "\n";
+        return 0;
+    }
+    if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
+    if (a.positional().size() != 1) throw UsageError("informe exatamente um texto SQL");
+
+    SuiteSession session(a.value("db"), false, a.integer("company", 0), a.value("user"));
+    db::Database database;
+    database.adopt(session.handle());
+    db::Query q(database);
+    q.setSql(a.positional()[0]);
+    for (const QString& p : a.values("param")) {
+        int eq = p.indexOf('=');
+        if (eq <= 0) throw UsageError("--param espera NOME=VALOR, não '" + p + "'");
+        q.param(p.left(eq)).value = parseValue(p.mid(eq + 1));
+    }
+    if (!q.returnsRows()) {
+        int changed = q.execute();
+        err << changed << " linha(s) alterada(s).\n";
+        return 0;
+    }
+    q.open();
+    QStringList header;
+    for (int i = 0; i < q.fieldCount(); ++i) header << q.fieldName(i);
+    out << header.join('\t') << '\n';
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i) cells << cellText(q.field(i).value());
+        out << cells.join('\t') << '\n';
+    }
+    return 0;
+}
+
+} // namespace host

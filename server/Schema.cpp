@@ -1,0 +1,279 @@
+#include "server/Schema.h"
+
+#include "server/SqlExec.h"
+
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+// Each schema's table X is stored as SCHEMA_X. Types follow the suite's Oracle columns:
+// NUMBER, VARCHAR2, DATE (ISO text "YYYY-MM-DD HH:MM:SS"), BLOB.
+const char* const ddl = R"SQL(
+-- One row: Oracle's DUAL.
+CREATE TABLE DUAL (DUMMY VARCHAR2(1));
+INSERT INTO DUAL VALUES ('X');
+
+-- Suite-wide settings; one row. EXIBIR_ATRIBUTOS_OBJETO_CUSTO = 1 switches the cost-object
+-- attribute options on, with the names of the three attribute levels.
+CREATE TABLE VORTA_CONFIG_VORTA (
+    EXIBIR_ATRIBUTOS_OBJETO_CUSTO NUMBER,
+    NOME_ATRIBUTO_UM_OBJ_CUSTO VARCHAR2(30),
+    NOME_ATRIBUTO_DOIS_OBJ_CUSTO VARCHAR2(30),
+    NOME_ATRIBUTO_TRES_OBJ_CUSTO VARCHAR2(30));
+
+-- Companies a user may report on; USUARIO NULL grants the company to every user.
+CREATE TABLE VORTA_EMPRESAS_PERMITIDAS_USUARIO (
+    USUARIO VARCHAR2(30),
+    CODIGO_EMPRESA NUMBER NOT NULL);
+-- What the session's user may see, as the suite's view of the same name.
+CREATE VIEW VORTA_EMPRESAS_PERMITIDAS AS
+    SELECT DISTINCT CODIGO_EMPRESA FROM VORTA_EMPRESAS_PERMITIDAS_USUARIO
+     WHERE USUARIO IS NULL OR USUARIO = USER();
+
+-- Companies. CGC is the 14-digit tax number without punctuation.
+CREATE TABLE VORTA_FIS_EMPRESA (
+    CODIGO_EMPRESA NUMBER PRIMARY KEY,
+    RAZAO_SOCIAL VARCHAR2(40) NOT NULL,
+    CGC VARCHAR2(14),
+    INSCRICAO_ESTADUAL VARCHAR2(20),
+    LOGOTIPO BLOB);
+
+-- Branches. A branch of company CODIGO_EMPRESA is itself registered as the company
+-- CODIGO_EMPRESA_FILIAL; COLIGADA = 1 marks an affiliate registered as a branch of its
+-- owner. The head office ("Matriz") has no row: it is branch id 0.
+CREATE TABLE VORTA_FIS_FILIAL (
+    ID_FILIAL NUMBER PRIMARY KEY,
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    CODIGO_EMPRESA_FILIAL NUMBER NOT NULL,
+    CODIGO_FILIAL NUMBER NOT NULL,
+    PADRAO NUMBER DEFAULT 1,
+    ATIVO NUMBER DEFAULT 1,
+    COLIGADA NUMBER DEFAULT 0);
+CREATE INDEX FILIAL_EMPRESA ON VORTA_FIS_FILIAL (CODIGO_EMPRESA, CODIGO_FILIAL);
+CREATE INDEX FILIAL_EMPRESA_FILIAL ON VORTA_FIS_FILIAL (CODIGO_EMPRESA_FILIAL);
+
+-- Chart of accounts of a company. CLASSIFICACAO is dotted (1.01.02.003.0001); an account
+-- whose classification prefixes another's is a synthetic parent. CONTA is the account number.
+CREATE TABLE VORTA_FIS_CONTA_CONTABIL (
+    CODIGO_CONTA_CONTABIL NUMBER PRIMARY KEY,
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    CONTA NUMBER NOT NULL,
+    CLASSIFICACAO VARCHAR2(30) NOT NULL,
+    DESCRICAO VARCHAR2(60) NOT NULL);
+CREATE INDEX CONTA_EMPRESA_CONTA ON VORTA_FIS_CONTA_CONTABIL (CODIGO_EMPRESA, CONTA);
+CREATE INDEX CONTA_EMPRESA_CLASSIFICACAO ON VORTA_FIS_CONTA_CONTABIL (CODIGO_EMPRESA, CLASSIFICACAO);
+
+-- Standard histories: the opening words of an entry's text.
+CREATE TABLE VORTA_FIS_HISTORICO (
+    ID_HISTORICO NUMBER PRIMARY KEY,
+    DESCRICAO VARCHAR2(100));
+
+-- Accounting entries: one per document and day, numbered by SEQUENCIAL_DIA within the day.
+-- ID_INTEGRACAO_CONTABIL links the entry to the integration that produced it, if any.
+CREATE TABLE VORTA_FIS_LANCAMENTO_CONTABIL (
+    ID_LANCAMENTO_CONTABIL NUMBER PRIMARY KEY,
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    DATA DATE NOT NULL,
+    ORIGEM VARCHAR2(1),
+    SEQUENCIAL_DIA NUMBER NOT NULL,
+    ID_HISTORICO NUMBER,
+    DOCUMENTO VARCHAR2(20),
+    COMPLEMENTO VARCHAR2(200),
+    ID_INTEGRACAO_CONTABIL NUMBER,
+    DATA_CRIACAO DATE,
+    USUARIO_CRIACAO VARCHAR2(30));
+CREATE INDEX LANCAMENTO_EMPRESA_DATA ON VORTA_FIS_LANCAMENTO_CONTABIL (CODIGO_EMPRESA, DATA, SEQUENCIAL_DIA);
+
+-- Items of an entry: VALOR is positive, TIPO 'D' debit or 'C' credit; the items of an entry
+-- balance. ID_FILIAL NULL belongs to the head office; ORIGEM_ANALITICA '.' means no
+-- analytical code (else DAB, DAC, DAF, AC, AF with CODIGO_ANALITICO).
+CREATE TABLE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL (
+    ID_ITEM_LANCAMENTO NUMBER PRIMARY KEY,
+    ID_LANCAMENTO_CONTABIL NUMBER NOT NULL,
+    CODIGO_CONTA_CONTABIL NUMBER NOT NULL,
+    ID_FILIAL NUMBER,
+    CODIGO_OBJETO_CUSTO NUMBER,
+    ORIGEM_ANALITICA VARCHAR2(3) DEFAULT '.',
+    CODIGO_ANALITICO NUMBER,
+    VALOR NUMBER NOT NULL,
+    TIPO VARCHAR2(1) NOT NULL,
+    COMPLEMENTO VARCHAR2(200));
+CREATE INDEX ITEM_LANCAMENTO ON VORTA_FIS_ITEM_LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL);
+CREATE INDEX ITEM_CONTA ON VORTA_FIS_ITEM_LANCAMENTO_CONTABIL (CODIGO_CONTA_CONTABIL);
+
+-- Stored balances: one row per account, branch, cost object and analytical code per day,
+-- holding that day's net movement (debit positive) in SALDO, so that the balance of any
+-- selection before a day is the sum of its rows dated earlier. Rows dated before the first
+-- entry kept in the database carry the balances brought into it (opening balances).
+CREATE TABLE VORTA_FIS_SALDO_CONTA (
+    CODIGO_CONTA_CONTABIL NUMBER NOT NULL,
+    ID_FILIAL NUMBER,
+    CODIGO_OBJETO_CUSTO NUMBER,
+    ORIGEM_ANALITICA VARCHAR2(3) DEFAULT '.',
+    CODIGO_ANALITICO NUMBER,
+    DATA DATE NOT NULL,
+    SALDO NUMBER NOT NULL);
+CREATE INDEX SALDO_CONTA_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, DATA);
+CREATE INDEX SALDO_OBJETO_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_OBJETO_CUSTO, DATA);
+CREATE INDEX SALDO_ANALITICO_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_ANALITICO, DATA);
+
+-- Fiscal years of a company with the official book counters of the ledger (..._RAZAO) and of
+-- the journal: current book number, last page used, pages per book (0 = no limit).
+CREATE TABLE VORTA_FIS_CONFIGURACAO_EXERCICIO (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    DATA_INICIO DATE NOT NULL,
+    DATA_FINAL DATE NOT NULL,
+    NUMERO_LIVRO_RAZAO NUMBER,
+    ULTIMA_PAGINA_RAZAO NUMBER,
+    PAGINA_RAZAO NUMBER,
+    NUMERO_LIVRO NUMBER,
+    ULTIMA_PAGINA NUMBER,
+    PAGINA_DIARIO NUMBER);
+CREATE INDEX EXERCICIO_EMPRESA ON VORTA_FIS_CONFIGURACAO_EXERCICIO (CODIGO_EMPRESA, DATA_INICIO);
+
+-- Inconsistencies recorded by a failed online accounting, listed to the user and cleared.
+CREATE TABLE VORTA_FIS_INCONSISTENCIA_CONTABILIZACAO (
+    CODIGO_EMPRESA NUMBER,
+    DATA DATE,
+    CHAVE NUMBER,
+    ESPECIE VARCHAR2(30),
+    DOCUMENTO VARCHAR2(30),
+    DESCRICAO_ERRO VARCHAR2(2000));
+-- What the accounting integration found wrong and has not yet recorded for the user.
+CREATE TABLE VORTA_FIS_INCONSISTENCIA_PENDENTE (
+    CODIGO_EMPRESA NUMBER,
+    DATA DATE,
+    CHAVE NUMBER,
+    ESPECIE VARCHAR2(30),
+    DOCUMENTO VARCHAR2(30),
+    DESCRICAO_ERRO VARCHAR2(2000));
+
+-- Closings of a day that were released (reopened) and await reprocessing: REPROCESSADO 0.
+CREATE TABLE VORTA_FIS_LIBERACAO_FECHAMENTO (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    DATA DATE NOT NULL,
+    REPROCESSADO NUMBER DEFAULT 0);
+CREATE INDEX LIBERACAO_EMPRESA_DATA ON VORTA_FIS_LIBERACAO_FECHAMENTO (CODIGO_EMPRESA, DATA);
+
+-- Integration history: which user's integration produced which entry.
+CREATE TABLE VORTA_FIS_HIST_INTEGRACAO_CONTABIL (
+    ID_INTEGRACAO_CONTABIL NUMBER NOT NULL,
+    ID_LANCAMENTO_CONTABIL NUMBER NOT NULL,
+    USUARIO VARCHAR2(30));
+CREATE INDEX HIST_INTEGRACAO ON VORTA_FIS_HIST_INTEGRACAO_CONTABIL (ID_INTEGRACAO_CONTABIL);
+
+-- Cost objects form a tree by CODIGO_OBJETO_CUSTO_PAI; each may carry one attribute of
+-- each of three levels (ID_ATRIBUTO_..._OBJETO_CUSTO).
+CREATE TABLE VORTA_GER_OBJETO_CUSTO (
+    CODIGO_OBJETO_CUSTO NUMBER PRIMARY KEY,
+    DESCRICAO VARCHAR2(60) NOT NULL,
+    ATIVO NUMBER DEFAULT 1,
+    CODIGO_OBJETO_CUSTO_PAI NUMBER,
+    ID_ATRIBUTO_UM_OBJETO_CUSTO NUMBER,
+    ID_ATRIBUTO_DOIS_OBJETO_CUSTO NUMBER,
+    ID_ATRIBUTO_TRES_OBJETO_CUSTO NUMBER);
+CREATE INDEX OBJETO_PAI ON VORTA_GER_OBJETO_CUSTO (CODIGO_OBJETO_CUSTO_PAI);
+
+CREATE TABLE VORTA_GER_ATRIBUTO_UM_OBJETO_CUSTO (
+    ID_ATRIBUTO_UM_OBJETO_CUSTO NUMBER PRIMARY KEY,
+    CODIGO_ATRIBUTO_UM_OBJETO NUMBER NOT NULL,
+    DESCRICAO VARCHAR2(60));
+CREATE TABLE VORTA_GER_ATRIBUTO_DOIS_OBJETO_CUSTO (
+    ID_ATRIBUTO_DOIS_OBJETO_CUSTO NUMBER PRIMARY KEY,
+    CODIGO_ATRIBUTO_DOIS_OBJETO NUMBER NOT NULL,
+    DESCRICAO VARCHAR2(60));
+CREATE TABLE VORTA_GER_ATRIBUTO_TRES_OBJETO_CUSTO (
+    ID_ATRIBUTO_TRES_OBJETO_CUSTO NUMBER PRIMARY KEY,
+    CODIGO_ATRIBUTO_TRES_OBJETO NUMBER NOT NULL,
+    DESCRICAO VARCHAR2(60));
+
+-- Analytical origins: bank accounts (DAB), customers (DAC, AC), suppliers (DAF, AF).
+CREATE TABLE VORTA_FIN_CONTA_CORRENTE (
+    NUMERO_CONTA NUMBER PRIMARY KEY,
+    NOME VARCHAR2(60));
+CREATE TABLE VORTA_FIN_CLIENTE (
+    CODIGO_CLIENTE NUMBER PRIMARY KEY,
+    RAZAO_SOCIAL VARCHAR2(60));
+CREATE TABLE VORTA_MAT_FORNECEDOR (
+    CODIGO_FORNECEDOR NUMBER PRIMARY KEY,
+    RAZAO_SOCIAL VARCHAR2(60));
+)SQL";
+
+// Private to each connection, so two users never see each other's rows.
+const char* const sessionDdl = R"SQL(
+-- Keyed scratch lists feeding IN (...) filters: exactly one of NUMERO, DATA, CARACTER is set.
+CREATE TEMP TABLE IF NOT EXISTS VORTA_CLAUSULA_IN (
+    CHAVE NUMBER NOT NULL,
+    NUMERO NUMBER,
+    DATA DATE,
+    CARACTER VARCHAR2(4000));
+CREATE INDEX IF NOT EXISTS temp.CLAUSULA_IN_CHAVE ON VORTA_CLAUSULA_IN (CHAVE);
+-- Values written as text take the column's type under the session's national settings, as
+-- Oracle converts them on insert. Dates written by the module itself arrive as ISO text.
+CREATE TEMP TRIGGER IF NOT EXISTS CLAUSULA_IN_NUMERO_TEXTO AFTER INSERT ON VORTA_CLAUSULA_IN
+    WHEN typeof(NEW.NUMERO) = 'text'
+BEGIN
+    UPDATE VORTA_CLAUSULA_IN SET NUMERO = TO_NUMBER(NEW.NUMERO) WHERE rowid = NEW.rowid;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS CLAUSULA_IN_DATA_TEXTO AFTER INSERT ON VORTA_CLAUSULA_IN
+    WHEN typeof(NEW.DATA) = 'text' AND NEW.DATA NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'
+BEGIN
+    UPDATE VORTA_CLAUSULA_IN SET DATA = TO_DATE(NEW.DATA) WHERE rowid = NEW.rowid;
+END;
+-- Settings the host leaves for the module: NAME "*BDE*" + parameter, C_VALUE its value,
+-- N_VALUE the order in which they were written.
+CREATE TEMP TABLE IF NOT EXISTS VORTA_VORTA_SESSION (
+    NAME VARCHAR2(100),
+    C_VALUE VARCHAR2(4000),
+    N_VALUE NUMBER);
+)SQL";
+
+} // namespace
+
+void createSchema(sqlite3* db)
+{
+    exec(db, "BEGIN");
+    try {
+        exec(db, ddl);
+        exec(db, QString("PRAGMA user_version = %1").arg(schemaVersion));
+        exec(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void createSessionTables(sqlite3* db)
+{
+    exec(db, sessionDdl);
+}
+
+const QStringList& tableNames()
+{
+    static const QStringList names = [] {
+        QStringList out{"VORTA_CLAUSULA_IN", "VORTA_VORTA_SESSION"};
+        QString text = QString::fromUtf8(ddl);
+        int pos = 0;
+        static const QString markers[] = {"CREATE TABLE ", "CREATE VIEW "};
+        for (;;) {
+            int best = -1;
+            int len = 0;
+            for (const QString& m : markers) {
+                int p = text.indexOf(m, pos);
+                if (p >= 0 && (best < 0 || p < best)) best = p, len = m.size();
+            }
+            if (best < 0) break;
+            int start = best + len;
+            int end = start;
+            while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == '_')) ++end;
+            out << text.mid(start, end - start);
+            pos = end;
+        }
+        return out;
+    }();
+    return names;
+}
+
+} // namespace server

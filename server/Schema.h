@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+struct sqlite3;
+
+namespace server {
+
+// Version of the stored schema, kept in PRAGMA user_version.
+constexpr int schemaVersion = 1;
+
+// Creates the suite's tables in a new database file.
+void createSchema(sqlite3* db);
+
+// Creates the tables that each connection keeps to itself (scratch lists, session settings).
+void createSessionTables(sqlite3* db);
+
+// Flattened names of every stored table and view (VORTA_FIS_EMPRESA, ...).
+const QStringList& tableNames();
+
+} // namespace server

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace server {
+
+struct SessionOptions
+{
+    // The login of the session (Oracle's USER). Empty: the operating-system user, in capitals.
+    QString user;
+    // Create the file, with the schema, when it does not exist yet.
+    bool create = true;
+};
+
+// Opens a suite database file as a session of the suite's server: schema present (created in
+// a new file), the session's own scratch tables ready, Oracle functions and the suite's
+// routines installed. ":memory:" opens a private in-memory database.
+// The handle is what the host hands to the module. Throws ServerError.
+sqlite3* openSession(const QString& path, const SessionOptions& options = {});
+
+// Closes a handle opened by openSession.
+void closeSession(sqlite3* db);
+
+} // namespace server

@@ -1,0 +1,317 @@
+// Oracle's built-in functions with Oracle's rules where SQLite's own differ: an empty text is
+// NULL, positions count from 1 (0 too, negative from the end), numbers read and written with
+// the session's national settings.
+
+#include "server/NumberText.h"
+#include "server/routines/Registry.h"
+#include "server/routines/SqlValue.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace server::routines {
+
+namespace {
+
+void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto str = optText(argv[0], s);
+        auto pos = optNumber(argv[1], s);
+        std::optional<double> len;
+        if (argc > 2) {
+            len = optNumber(argv[2], s);
+            if (!len) return sqlite3_result_null(ctx);
+        }
+        if (!str || !pos) return sqlite3_result_null(ctx);
+        qsizetype n = str->size();
+        qsizetype start = qsizetype(std::trunc(*pos));
+        if (start == 0) start = 1;
+        if (start < 0) start = n + start + 1;
+        if (start < 1 || start > n) return sqlite3_result_null(ctx);
+        if (len && *len < 1) return sqlite3_result_null(ctx);
+        qsizetype count = len ? qsizetype(std::trunc(*len)) : n;
+        resultText(ctx, str->mid(start - 1, count));
+    });
+}
+
+void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        auto str = optText(argv[0], sessionOf(ctx));
+        if (!str) return sqlite3_result_null(ctx);
+        sqlite3_result_int64(ctx, str->size());
+    });
+}
+
+QString trimSet(const QString& s, const QString& set, bool left, bool right)
+{
+    qsizetype a = 0, b = s.size();
+    if (left)
+        while (a < b && set.contains(s[a])) ++a;
+    if (right)
+        while (b > a && set.contains(s[b - 1])) --b;
+    return s.mid(a, b - a);
+}
+
+template <bool Left, bool Right> void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto str = optText(argv[0], s);
+        QString set = " ";
+        if (argc > 1) {
+            auto given = optText(argv[1], s);
+            if (!given) return sqlite3_result_null(ctx);
+            set = *given;
+        }
+        if (!str) return sqlite3_result_null(ctx);
+        resultText(ctx, trimSet(*str, set, Left, Right));
+    });
+}
+
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto str = optText(argv[0], s);
+        if (!str) return sqlite3_result_null(ctx);
+        auto from = optText(argv[1], s);
+        if (!from) return resultText(ctx, *str);
+        QString to = argc > 2 ? optText(argv[2], s).value_or(QString()) : QString();
+        QString out = *str;
+        out.replace(*from, to);
+        resultText(ctx, out);
+    });
+}
+
+template <bool Upper> void fnCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        auto str = optText(argv[0], sessionOf(ctx));
+        if (!str) return sqlite3_result_null(ctx);
+        resultText(ctx, Upper ? str->toUpper() : str->toLower());
+    });
+}
+
+void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto str = optText(argv[0], s);
+        auto sub = optText(argv[1], s);
+        double pos = 1, occurrence = 1;
+        if (argc > 2) {
+            auto p = optNumber(argv[2], s);
+            if (!p) return sqlite3_result_null(ctx);
+            pos = *p;
+        }
+        if (argc > 3) {
+            auto o = optNumber(argv[3], s);
+            if (!o) return sqlite3_result_null(ctx);
+            occurrence = *o;
+        }
+        if (!str || !sub) return sqlite3_result_null(ctx);
+        if (pos == 0 || occurrence < 1) return sqlite3_result_int(ctx, 0);
+        qsizetype found = -1;
+        if (pos > 0) {
+            qsizetype from = qsizetype(pos) - 1;
+            for (int k = 0; k < occurrence; ++k) {
+                found = str->indexOf(*sub, from);
+                if (found < 0) break;
+                from = found + 1;
+            }
+        } else {
+            qsizetype from = str->size() + qsizetype(pos);
+            for (int k = 0; k < occurrence; ++k) {
+                found = from < 0 ? -1 : str->lastIndexOf(*sub, from);
+                if (found < 0) break;
+                from = found - 1;
+            }
+        }
+        sqlite3_result_int64(ctx, found < 0 ? 0 : found + 1);
+    });
+}
+
+void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        auto n = optNumber(argv[0], sessionOf(ctx));
+        if (!n) return sqlite3_result_null(ctx);
+        char32_t code = char32_t(*n);
+        resultText(ctx, QString::fromUcs4(&code, 1));
+    });
+}
+
+void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        if (isNull(argv[0])) return sqlite3_result_null(ctx);
+        std::optional<QString> format;
+        if (argc > 1) {
+            format = optText(argv[1], s);
+            if (!format) return sqlite3_result_null(ctx);
+        }
+        int type = sqlite3_value_type(argv[0]);
+        if (type == SQLITE_TEXT) {
+            QString t = text(argv[0], s);
+            if (auto date = parseIsoDate(t)) {
+                auto out = formatOracleDate(*date, format.value_or(s.nls.dateFormat));
+                if (!out) throw RoutineError{"ORA-01821: date format not recognized"};
+                return resultText(ctx, *out);
+            }
+            if (!format) return resultText(ctx, t);
+        }
+        auto n = optNumber(argv[0], s);
+        if (!format) return resultText(ctx, oracleNumberText(*n, s.nls.decimal));
+        auto out = formatOracleNumber(*n, *format, s.nls.decimal, s.nls.group);
+        if (!out) throw RoutineError{"ORA-01481: invalid number format model"};
+        resultText(ctx, *out);
+    });
+}
+
+void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        auto n = optNumber(argv[0], sessionOf(ctx));
+        if (!n) return sqlite3_result_null(ctx);
+        resultNumber(ctx, *n);
+    });
+}
+
+void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto t = optText(argv[0], s);
+        if (!t) return sqlite3_result_null(ctx);
+        if (auto iso = parseIsoDate(*t); iso && argc == 1) return resultText(ctx, isoDateText(*iso));
+        QString format = argc > 1 ? optText(argv[1], s).value_or(s.nls.dateFormat) : s.nls.dateFormat;
+        auto date = parseOracleDate(*t, format);
+        if (!date) throw RoutineError{"ORA-01861: literal does not match format string"};
+        resultText(ctx, isoDateText(*date));
+    });
+}
+
+void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        if (isNull(argv[0])) return sqlite3_result_null(ctx);
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+            if (auto date = parseIsoDate(text(argv[0], s))) {
+                return resultText(ctx, isoDateText(QDateTime(date->date(), QTime(0, 0))));
+            }
+        }
+        double v = *optNumber(argv[0], s);
+        double places = argc > 1 ? optNumber(argv[1], s).value_or(0) : 0;
+        double scale = std::pow(10.0, std::trunc(places));
+        resultNumber(ctx, std::trunc(v * scale) / scale);
+    });
+}
+
+template <bool Left> void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto str = optText(argv[0], s);
+        auto width = optNumber(argv[1], s);
+        QString pad = argc > 2 ? optText(argv[2], s).value_or(QString()) : QString(" ");
+        if (!str || !width || pad.isEmpty() || *width < 1) return sqlite3_result_null(ctx);
+        qsizetype w = qsizetype(*width);
+        if (str->size() >= w) return resultText(ctx, str->left(w));
+        QString fill;
+        while (fill.size() < w - str->size()) fill += pad;
+        fill.truncate(w - str->size());
+        resultText(ctx, Left ? fill + *str : *str + fill);
+    });
+}
+
+// a || b: NULL is the empty text; numbers are written as Oracle writes them.
+void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        resultText(ctx, text(argv[0], s) + text(argv[1], s));
+    });
+}
+
+// A bind value compared with a number: text is read as a number, as Oracle converts it.
+void fnNumericOperand(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+        auto n = optNumber(argv[0], sessionOf(ctx));
+        if (!n) return sqlite3_result_null(ctx);
+        resultNumber(ctx, *n);
+    });
+}
+
+void fnDivide(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto a = optNumber(argv[0], s);
+        auto b = optNumber(argv[1], s);
+        if (!a || !b) return sqlite3_result_null(ctx);
+        if (*b == 0) throw RoutineError{"ORA-01476: divisor is equal to zero"};
+        resultNumber(ctx, *a / *b);
+    });
+}
+
+void fnUser(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    resultText(ctx, sessionOf(ctx).user());
+}
+
+// The server's local time, as Oracle's SYSDATE.
+void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    QDateTime now = QDateTime::currentDateTime();
+    resultText(ctx, isoDateText(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
+}
+
+} // namespace
+
+const std::vector<Routine>& oracleFunctions()
+{
+    static const std::vector<Routine> table = {
+        {"USER", 0, fnUser, false},
+        {"SUBSTR", 2, fnSubstr, true},
+        {"SUBSTR", 3, fnSubstr, true},
+        {"LENGTH", 1, fnLength, true},
+        {"TRIM", 1, fnTrim<true, true>, true},
+        {"LTRIM", 1, fnTrim<true, false>, true},
+        {"LTRIM", 2, fnTrim<true, false>, true},
+        {"RTRIM", 1, fnTrim<false, true>, true},
+        {"RTRIM", 2, fnTrim<false, true>, true},
+        {"REPLACE", 2, fnReplace, true},
+        {"REPLACE", 3, fnReplace, true},
+        {"UPPER", 1, fnCase<true>, true},
+        {"LOWER", 1, fnCase<false>, true},
+        {"INSTR", 2, fnInstr, true},
+        {"INSTR", 3, fnInstr, true},
+        {"INSTR", 4, fnInstr, true},
+        {"CHR", 1, fnChr, true},
+        {"TO_CHAR", 1, fnToChar, true},
+        {"TO_CHAR", 2, fnToChar, true},
+        {"TO_NUMBER", 1, fnToNumber, true},
+        {"TO_DATE", 1, fnToDate, true},
+        {"TO_DATE", 2, fnToDate, true},
+        {"TRUNC", 1, fnTrunc, true},
+        {"TRUNC", 2, fnTrunc, true},
+        {"LPAD", 2, fnPad<true>, true},
+        {"LPAD", 3, fnPad<true>, true},
+        {"RPAD", 2, fnPad<false>, true},
+        {"RPAD", 3, fnPad<false>, true},
+        {"ORA_CONCAT", 2, fnConcat, true},
+        {"ORA_NUM", 1, fnNumericOperand, true},
+        {"ORA_DIV", 2, fnDivide, true},
+        {"SYSDATE", 0, fnSysdate, false},
+    };
+    return table;
+}
+
+} // namespace server::routines

@@ -1,0 +1,144 @@
+// Routines of the VORTA schema (session company, national settings, error texts) and of the
+// accounting control (inconsistencies, released closings).
+
+#include "server/NumberText.h"
+#include "server/routines/Registry.h"
+#include "server/routines/SqlValue.h"
+
+#include <QRegularExpression>
+
+namespace server::routines {
+
+namespace {
+
+void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        s.company = optNumber(argv[0], s);
+        sqlite3_result_null(ctx);
+    });
+}
+
+void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    Session& s = sessionOf(ctx);
+    if (s.company) resultNumber(ctx, *s.company);
+    else sqlite3_result_null(ctx);
+}
+
+// The suite's Brazilian settings: decimal comma, point between thousands, dd/mm/yyyy.
+void setNlsParameters(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    Session& s = sessionOf(ctx);
+    s.nls = NlsSettings{',', '.', "DD/MM/YYYY"};
+    sqlite3_result_null(ctx);
+}
+
+struct ErrorText
+{
+    const char* pattern; // matched anywhere in the raw message
+    const char* text;
+};
+
+// Raw messages of the database turned into a text for the user.
+const ErrorText errorTexts[] = {
+    {"ORA-01722", "Número inválido: um valor informado não pôde ser lido como número."},
+    {"ORA-01476", "Divisão por zero."},
+    {"ORA-01861", "Data inválida: o texto não corresponde ao formato de data."},
+    {"ORA-01843", "Data inválida: mês inexistente."},
+    {"ORA-01847", "Data inválida: dia inexistente no mês."},
+    {"ORA-01481", "Formato numérico inválido."},
+    {"ORA-01821", "Formato de data inválido."},
+    {"ORA-00001", "Registro duplicado: já existe um registro com esta chave."},
+    {"UNIQUE constraint failed", "Registro duplicado: já existe um registro com esta chave."},
+    {"NOT NULL constraint failed", "Campo obrigatório não informado."},
+    {"FOREIGN KEY constraint failed", "Registro relacionado não encontrado."},
+    {"no such table", "Tabela ou visão inexistente."},
+    {"no such column", "Coluna inexistente no comando SQL."},
+    {"no such function", "Função inexistente no banco de dados."},
+    {"syntax error", "Erro de sintaxe no comando SQL."},
+    {"database is locked", "O banco de dados está em uso por outra sessão. Tente novamente em instantes."},
+    {"unable to open database", "Não foi possível abrir o banco de dados."},
+    {"disk I/O error", "Erro de leitura ou gravação no disco do servidor."},
+    {"database disk image is malformed", "O arquivo do banco de dados está danificado."},
+};
+
+QString userMessage(const QString& raw)
+{
+    // An application error raised by a routine carries its own text after the code.
+    static const QRegularExpression applicationError("ORA-20\\d{3}:\\s*([^\\n]*)");
+    if (auto m = applicationError.match(raw); m.hasMatch()) return m.captured(1).trimmed();
+    for (const ErrorText& e : errorTexts)
+        if (raw.contains(QLatin1String(e.pattern))) return QString::fromUtf8(e.text);
+    return raw;
+}
+
+void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        auto raw = optText(argv[0], sessionOf(ctx));
+        if (!raw) return sqlite3_result_null(ctx);
+        resultText(ctx, userMessage(*raw));
+    });
+}
+
+const char* const inconsistencyColumns = "CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO";
+
+void gravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    guarded(ctx, [&] {
+        Statement(sessionOf(ctx), QString("INSERT INTO VORTA_FIS_INCONSISTENCIA_CONTABILIZACAO (%1) SELECT %1 "
+                                          "FROM VORTA_FIS_INCONSISTENCIA_PENDENTE")
+                                      .arg(inconsistencyColumns))
+            .run();
+        sqlite3_result_null(ctx);
+    });
+}
+
+void zeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    guarded(ctx, [&] {
+        Statement(sessionOf(ctx), "DELETE FROM VORTA_FIS_INCONSISTENCIA_PENDENTE").run();
+        sqlite3_result_null(ctx);
+    });
+}
+
+// Days from the given one on whose closing was released and not yet reprocessed, as
+// "dd/mm/yyyy, dd/mm/yyyy"; NULL when there are none.
+void verificaLiberacao(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto company = optNumber(argv[0], s);
+        auto from = optText(argv[1], s);
+        if (!company || !from) return sqlite3_result_null(ctx);
+        Statement q(s, "SELECT DISTINCT DATA FROM VORTA_FIS_LIBERACAO_FECHAMENTO "
+                       "WHERE CODIGO_EMPRESA = ?1 AND DATA >= ?2 AND IFNULL(REPROCESSADO, 0) = 0 ORDER BY DATA");
+        q.bind(1, *company).bind(2, *from);
+        QStringList days;
+        while (q.step()) {
+            auto date = parseIsoDate(q.text(0));
+            days << (date ? date->toString("dd/MM/yyyy") : q.text(0));
+        }
+        resultText(ctx, days.join(", "));
+    });
+}
+
+} // namespace
+
+const std::vector<Routine>& sessionRoutines()
+{
+    static const std::vector<Routine> table = {
+        {"VORTA_PKG_VORTA_SET_EMPRESA", 1, setEmpresa, false},
+        {"VORTA_PKG_VORTA_GET_EMPRESA", 0, getEmpresa, false},
+        {"VORTA_SET_NLS_PARAMETERS", 0, setNlsParameters, false},
+        {"VORTA_PKG_ERRO_MENSAGEM_ERRO", 1, mensagemErro, true},
+        {"VORTA_FIS_PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA", 0, gravaInconsistencia, false},
+        {"VORTA_FIS_PKG_INCONSISTENCIA_CONTABIL_ZERA_INCONSISTENCIA", 0, zeraInconsistencia, false},
+        {"VORTA_FIS_PKG_CONTABILIZACAO_VERIFICA_LIBERACAO", 2, verificaLiberacao, false},
+    };
+    return table;
+}
+
+} // namespace server::routines

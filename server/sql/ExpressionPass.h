@@ -1,0 +1,17 @@
+#pragma once
+
+#include "server/sql/Node.h"
+
+namespace server::sql {
+
+// Expression-level rewrites, innermost first:
+//  - DECODE(x, s1, r1, ..., d) becomes CASE WHEN x IS s1 ..., so NULL matches NULL and only
+//    the chosen branch is evaluated;
+//  - a bind parameter compared with a number literal is read as a number (Oracle converts
+//    the text, and fails on text that is not a number);
+//  - "||" becomes ORA_CONCAT (NULL as empty text, numbers written as Oracle writes them) and
+//    "/" becomes ORA_DIV (no integer division), with Oracle's precedence: * and / bind
+//    tighter than +, - and ||, which bind left to right.
+void applyExpressions(Seq& seq);
+
+} // namespace server::sql

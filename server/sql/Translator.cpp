@@ -1,0 +1,97 @@
+#include "server/sql/Translator.h"
+
+#include "server/sql/ExpressionPass.h"
+#include "server/sql/HierarchyPass.h"
+#include "server/sql/NamePass.h"
+#include "server/sql/OrderingPass.h"
+#include "server/sql/OuterJoinPass.h"
+#include "server/sql/RownumPass.h"
+#include "server/sql/Tokenizer.h"
+
+#include <QHash>
+
+namespace server::sql {
+
+namespace {
+
+QString translateStatement(Seq seq, const Catalog& catalog)
+{
+    while (!seq.empty() && seq.back().isSymbol(";")) seq.pop_back();
+    if (seq.empty()) throw TranslationError("texto SQL vazio");
+    applyNames(seq, catalog);
+    applyHierarchy(seq);
+    applyOuterJoins(seq);
+    applyRownum(seq);
+    applyOrdering(seq);
+    applyExpressions(seq);
+    return render(seq);
+}
+
+bool isProcedureCall(const Seq& s, const Catalog& catalog)
+{
+    return s.size() == 2 && s[0].isWord() && catalog.isRoutine(s[0].text) && s[1].isGroup();
+}
+
+// BEGIN stmt; stmt; ... END;  ->  one SQLite statement per PL/SQL statement.
+QStringList translateBlock(const Seq& seq, const Catalog& catalog)
+{
+    size_t end = seq.size();
+    while (end > 0 && (seq[end - 1].isSymbol(";") || seq[end - 1].isSymbol("/"))) --end;
+    if (end < 2 || !seq[end - 1].isWord("END"))
+        throw TranslationError("bloco BEGIN sem END; correspondente");
+    QStringList out;
+    Seq current;
+    auto flush = [&]() {
+        if (current.empty()) return;
+        if (current[0].isWord("BEGIN") || current[0].isWord("IF") || current[0].isWord("FOR")
+            || current[0].isWord("WHILE") || current[0].isWord("DECLARE") || current[0].isWord("RETURN"))
+            throw TranslationError("a instrução PL/SQL " + current[0].text + " não é suportada pelo servidor embutido");
+        Seq named = current;
+        applyNames(named, catalog);
+        if (isProcedureCall(named, catalog)) {
+            Seq call{Node::word("SELECT")};
+            call.insert(call.end(), named.begin(), named.end());
+            out << translateStatement(call, catalog);
+        } else {
+            out << translateStatement(current, catalog);
+        }
+        current.clear();
+    };
+    for (size_t i = 1; i + 1 < end; ++i) {
+        if (seq[i].isSymbol(";")) {
+            flush();
+            continue;
+        }
+        current.push_back(seq[i]);
+    }
+    flush();
+    return out;
+}
+
+} // namespace
+
+Translation translate(const QString& oracleSql, const Catalog& catalog)
+{
+    Seq seq = tokenize(oracleSql);
+    Translation t;
+    if (!seq.empty() && seq[0].isWord("DECLARE"))
+        throw TranslationError("blocos PL/SQL com DECLARE não são suportados pelo servidor embutido");
+    if (!seq.empty() && seq[0].isWord("BEGIN"))
+        t.statements = translateBlock(seq, catalog);
+    else
+        t.statements << translateStatement(seq, catalog);
+    return t;
+}
+
+Translation translateCached(const QString& oracleSql)
+{
+    static QHash<QString, Translation> cache;
+    auto it = cache.constFind(oracleSql);
+    if (it != cache.constEnd()) return *it;
+    if (cache.size() > 2000) cache.clear(); // texts built per search or per window are few; bound it anyway
+    Translation t = translate(oracleSql);
+    cache.insert(oracleSql, t);
+    return t;
+}
+
+} // namespace server::sql
