@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "host/Arguments.h"
 #include "host/SuiteSession.h"
+#include "server/sql/Translator.h"
 
 #include <QRegularExpression>
 
@@ -13,6 +14,7 @@ namespace {
 
 const char* const usage =
     "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] \"SQL\"\n"
+    "     livros sql --translate \"SQL\"   mostra o texto que o servidor embutido executa\n"
     "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
 
 // A parameter value as typed: a number, a date, NULL, a quoted text, or else a text.
@@ -40,9 +42,14 @@ QString cellText(const db::Value& v)
 
 int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    Arguments a(args, {"db", "param", "company", "user"}, {"help"});
+    Arguments a(args, {"db", "param", "company", "user"}, {"help", "translate"});
     if (a.has("help")) {
         out << usage << "\n";
+        return 0;
+    }
+    if (a.has("translate")) {
+        if (a.positional().size() != 1) throw UsageError("informe exatamente um texto SQL");
+        for (const QString& statement : server::sql::translate(a.positional()[0]).statements) out << statement << ";\n";
         return 0;
     }
     if (!a.has("db")) throw UsageError("falta --db ARQUIVO");

@@ -105,8 +105,9 @@ CREATE INDEX ITEM_CONTA ON VORTA_FIS_ITEM_LANCAMENTO_CONTABIL (CODIGO_CONTA_CONT
 
 -- Stored balances: one row per account, branch, cost object and analytical code per day,
 -- holding that day's net movement (debit positive) in SALDO, so that the balance of any
--- selection before a day is the sum of its rows dated earlier. Rows dated before the first
--- entry kept in the database carry the balances brought into it (opening balances).
+-- selection before a day is the sum of its rows dated earlier. ABERTURA = 1 marks the
+-- balances brought into the books from before the first entry kept (opening balances); the
+-- other rows are the sums of the items of their day (see rebuildStoredBalances).
 CREATE TABLE VORTA_FIS_SALDO_CONTA (
     CODIGO_CONTA_CONTABIL NUMBER NOT NULL,
     ID_FILIAL NUMBER,
@@ -114,7 +115,8 @@ CREATE TABLE VORTA_FIS_SALDO_CONTA (
     ORIGEM_ANALITICA VARCHAR2(3) DEFAULT '.',
     CODIGO_ANALITICO NUMBER,
     DATA DATE NOT NULL,
-    SALDO NUMBER NOT NULL);
+    SALDO NUMBER NOT NULL,
+    ABERTURA NUMBER DEFAULT 0);
 CREATE INDEX SALDO_CONTA_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, DATA);
 CREATE INDEX SALDO_OBJETO_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_OBJETO_CUSTO, DATA);
 CREATE INDEX SALDO_ANALITICO_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_ANALITICO, DATA);
@@ -243,6 +245,22 @@ void createSchema(sqlite3* db)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void rebuildStoredBalances(sqlite3* db)
+{
+    exec(db, R"SQL(
+        DELETE FROM VORTA_FIS_SALDO_CONTA WHERE IFNULL(ABERTURA, 0) = 0;
+        INSERT INTO VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO,
+                                           ORIGEM_ANALITICA, CODIGO_ANALITICO, DATA, SALDO, ABERTURA)
+        SELECT I.CODIGO_CONTA_CONTABIL, I.ID_FILIAL, I.CODIGO_OBJETO_CUSTO, I.ORIGEM_ANALITICA,
+               I.CODIGO_ANALITICO, L.DATA,
+               ROUND(SUM(CASE I.TIPO WHEN 'D' THEN I.VALOR ELSE -I.VALOR END), 2), 0
+          FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL I
+          JOIN VORTA_FIS_LANCAMENTO_CONTABIL L ON L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL
+         GROUP BY I.CODIGO_CONTA_CONTABIL, I.ID_FILIAL, I.CODIGO_OBJETO_CUSTO, I.ORIGEM_ANALITICA,
+                  I.CODIGO_ANALITICO, L.DATA;
+    )SQL");
 }
 
 void createSessionTables(sqlite3* db)

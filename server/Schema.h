@@ -12,6 +12,9 @@ constexpr int schemaVersion = 1;
 // Creates the suite's tables in a new database file.
 void createSchema(sqlite3* db);
 
+// Recomputes the stored daily balances from the entry items, keeping the opening balances.
+void rebuildStoredBalances(sqlite3* db);
+
 // Creates the tables that each connection keeps to itself (scratch lists, session settings).
 void createSessionTables(sqlite3* db);
 

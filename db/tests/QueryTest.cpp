@@ -1,1 +1,194 @@
+// The data-access layer over a real session of the substitute server.
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "server/SqlExec.h"
+#include "server/SuiteServer.h"
+#include "server/testing/QtPrinters.h"
+#include "server/testing/SmallSuite.h"
+
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace db;
+using server::testing::SmallSuite;
+
+namespace {
+
+class QueryTest : public ::testing::Test
+{
+protected:
+    SmallSuite suite;
+    Database database;
+    void SetUp() override { database.adopt(suite.db); }
+    QString scalar(const QString& sql) { return server::testing::scalar(suite.db, sql); }
+};
+
+TEST_F(QueryTest, NamedParametersOneValuePerNameAnyCase)
+{
+    Query q(database);
+    q.setSql(QStringList{" select codigo_empresa from ( ",
+                         "   select codigo_empresa from vorta_fis.filial where codigo_empresa_filial = :codigo_empresa ",
+                         "   union all ",
+                         "   select codigo_empresa from vorta_fis.empresa where codigo_empresa = :CODIGO_EMPRESA ",
+                         " ) where rownum = 1 "});
+    EXPECT_EQ(q.paramNames(), QStringList{"CODIGO_EMPRESA"});
+    q.param("Codigo_Empresa").value = 3.0;
+    q.open();
+    EXPECT_EQ(q.field("CODIGO_EMPRESA").asInteger(), 1); // 3 is a branch of company 1
+    q.param("codigo_empresa").value = 4.0;
+    q.open();
+    EXPECT_EQ(q.field("codigo_empresa").asInteger(), 4);
+    q.param("codigo_empresa").clear(); // NULL matches nothing
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.isPrepared()); // reopened without preparing again
+}
+
+TEST_F(QueryTest, NavigationAndTypedFields)
+{
+    Query q(database);
+    q.setSql("SELECT ID_LANCAMENTO_CONTABIL, DATA, DOCUMENTO, DATA_CRIACAO, :DIA DIA, SYSDATE AGORA "
+             "FROM VORTA_FIS.LANCAMENTO_CONTABIL ORDER BY 1");
+    q.param("DIA").value = QDate(2025, 3, 5);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_EQ(q.field("DATA").value().type(), Value::Type::Date);
+    EXPECT_EQ(q.field("DATA").asDateTime(), QDateTime(QDate(2025, 1, 10), QTime(0, 0)));
+    EXPECT_EQ(q.field("DATA_CRIACAO").asString(), "10/01/2025 09:15:00");
+    EXPECT_EQ(q.field("DIA").value().type(), Value::Type::Date); // a date parameter comes back a date
+    EXPECT_EQ(q.field("AGORA").value().type(), Value::Type::Date);
+    q.next();
+    q.next();
+    q.next();
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(q.recNo(), 4);
+    EXPECT_TRUE(q.field("DOCUMENTO").isNull());
+    q.next();
+    EXPECT_TRUE(q.eof());
+    q.prior();
+    EXPECT_EQ(q.recNo(), 3);
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.field("ID_LANCAMENTO_CONTABIL").asInteger(), 4);
+    EXPECT_THROW(q.field("NAO_EXISTE"), DatabaseError);
+}
+
+TEST_F(QueryTest, EditsStayInMemoryAndFiltersSelectRows)
+{
+    Query q(database);
+    q.setSql("SELECT CONTA, 0 AS SALDO_FINAL, ROW_NUMBER() OVER (PARTITION BY SUBSTR(CLASSIFICACAO, 1, 1) "
+             "ORDER BY CONTA) LINHA FROM VORTA_FIS.CONTA_CONTABIL ORDER BY CONTA");
+    q.open();
+    q.edit();
+    q.field("SALDO_FINAL").setValue(1500.5);
+    q.post();
+    EXPECT_DOUBLE_EQ(q.field("SALDO_FINAL").asDouble(), 1500.5);
+    q.next();
+    EXPECT_THROW(q.field("SALDO_FINAL").setValue(1.0), DatabaseError); // not in edit mode
+    q.setFilter("LINHA = 1");
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 3); // one per first digit: 1, 2, 3
+    QStringList accounts;
+    for (q.first(); !q.eof(); q.next()) accounts << q.field("CONTA").asString();
+    EXPECT_EQ(accounts, (QStringList{"1", "2", "3101"}));
+    q.first();
+    EXPECT_DOUBLE_EQ(q.field("SALDO_FINAL").asDouble(), 1500.5); // the edit survives filtering
+    q.setFiltered(false);
+    EXPECT_EQ(q.recordCount(), 8);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VORTA_FIS_CONTA_CONTABIL"), "8");
+}
+
+TEST_F(QueryTest, BadInputFailsClearlyAndChangesNothing)
+{
+    Query q(database);
+    q.setSql("SELEC * FROM DUAL");
+    EXPECT_THROW(q.open(), DatabaseError);
+    q.setSql("SELECT * FROM VORTA_FIS.NAO_EXISTE");
+    try {
+        q.open();
+        ADD_FAILURE();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("NAO_EXISTE")) << e.what();
+    }
+    // A block fails as one statement: the first delete is undone too.
+    q.setSql(QStringList{"BEGIN", "DELETE VORTA_FIS.HISTORICO WHERE ID_HISTORICO = 1;",
+                         "INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :N);", "END;"});
+    q.param("N").value = "abc";
+    EXPECT_THROW(q.execute(), DatabaseError);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VORTA_FIS_HISTORICO"), "2");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VORTA_CLAUSULA_IN"), "0");
+    // A text where a number is compared is read as one, or fails.
+    q.setSql("select 0, '< Matriz >' from dual where :codigo_filial = 0");
+    q.param("codigo_filial").value = "0";
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    q.param("codigo_filial").value = "x1";
+    EXPECT_THROW(q.open(), DatabaseError);
+}
+
+TEST(DatabaseTest, OwnConnectionFromItsParametersRunsTheAfterConnectStep)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.db");
+    sqlite3* seed = server::openSession(path);
+    SmallSuite::fill(seed);
+    server::closeSession(seed);
+
+    Database database;
+    database.setParams({"SERVER NAME=" + path, "USER NAME=maria", "DEFAULT COMPANY=3"});
+    QStringList steps;
+    database.afterConnect = [&](Database& d) {
+        Query q(d);
+        q.setSql("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;");
+        q.param("empresa").value = d.param("DEFAULT COMPANY").toDouble();
+        q.execute();
+        steps << "after-connect";
+    };
+    Query q(database);
+    q.setSql("select VORTA.PKG_VORTA.Get_Empresa EMPRESA, USER \"USER\" from dual");
+    q.open();
+    EXPECT_EQ(steps, QStringList{"after-connect"});
+    EXPECT_EQ(q.field("EMPRESA").asInteger(), 3);
+    EXPECT_EQ(q.field("USER").asString(), "MARIA");
+    database.close();
+    EXPECT_FALSE(q.isOpen());
+
+    // adopting a handle fires no connect step
+    sqlite3* host = server::openSession(path);
+    database.adopt(host);
+    q.open();
+    EXPECT_EQ(steps.size(), 1);
+    database.close(); // detaches only: the host's handle still works
+    EXPECT_EQ(server::testing::scalar(host, "SELECT COUNT(*) FROM DUAL"), "1");
+    server::closeSession(host);
+}
+
+TEST(DatabaseTest, TwoConnectionsKeepTheirScratchListsApart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.db");
+    sqlite3* a = server::openSession(path);
+    sqlite3* b = server::openSession(path);
+    server::exec(a, "INSERT INTO VORTA_CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 10)");
+    server::exec(b, "INSERT INTO VORTA_CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 20), (1, 30)");
+    EXPECT_EQ(server::testing::scalar(a, "SELECT GROUP_CONCAT(NUMERO) FROM VORTA_CLAUSULA_IN"), "10");
+    EXPECT_EQ(server::testing::scalar(b, "SELECT GROUP_CONCAT(NUMERO) FROM VORTA_CLAUSULA_IN"), "20,30");
+    server::closeSession(a);
+    server::closeSession(b);
+}
+
+TEST(DatabaseTest, UnknownFolderIsAClearError)
+{
+    try {
+        server::openSession("/nao/existe/suite.db");
+        ADD_FAILURE();
+    } catch (const server::ServerError& e) {
+        EXPECT_TRUE(e.message().contains("/nao/existe")) << e.what();
+    }
+}
+
+} // namespace

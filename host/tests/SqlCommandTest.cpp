@@ -1,1 +1,77 @@
+// livros sql, run as an administrator runs it.
+
+#include "server/SuiteServer.h"
+#include "server/testing/QtPrinters.h"
+#include "server/testing/SmallSuite.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+Outcome livros(const QStringList& args)
+{
+    QProcess p;
+    p.start(LIVROS_EXECUTABLE, args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+class SqlCommandTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path;
+    void SetUp() override
+    {
+        path = dir.filePath("suite.db");
+        sqlite3* db = server::openSession(path);
+        server::testing::SmallSuite::fill(db);
+        server::closeSession(db);
+    }
+};
+
+TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRows)
+{
+    Outcome r = livros({"sql", "--db", path, "--param", "empresa=1", "--param", "dia=01/02/2025",
+                    "SELECT ID_LANCAMENTO_CONTABIL, DATA, DATA_CRIACAO, DOCUMENTO, CODIGO_EMPRESA || '' TEXTO "
+                    "FROM VORTA_FIS.LANCAMENTO_CONTABIL WHERE CODIGO_EMPRESA = :empresa AND DATA >= :dia ORDER BY 1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "ID_LANCAMENTO_CONTABIL\tDATA\tDATA_CRIACAO\tDOCUMENTO\tTEXTO\n"
+                     "3\t01/02/2025\t01/02/2025 08:00:00\tTED 7\t1\n"
+                     "4\t01/02/2025\t01/02/2025 11:30:00\t\t1\n");
+    r = livros({"sql", "--db", path, "SELECT VALOR, TO_NUMBER('2,5') N FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE ID_ITEM_LANCAMENTO = 41"});
+    EXPECT_EQ(r.out, "VALOR\tN\n10.5\t2.5\n");
+}
+
+TEST_F(SqlCommandTest, BadInputIsAClearErrorAndChangesNothing)
+{
+    Outcome r = livros({"sql", "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("--db")) << r.err;
+
+    r = livros({"sql", "--db", dir.filePath("nao/existe/suite.db"), "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("pasta")) << r.err;
+
+    r = livros({"sql", "--db", path, "DELETE VORTA_FIS.HISTORICO WHERE ID_HISTORICO = "});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("erro:")) << r.err;
+
+    r = livros({"sql", "--db", path, "--param", "n=abc", "DELETE VORTA_FIS.HISTORICO WHERE ID_HISTORICO = :n + 0"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("ORA-01722")) << r.err;
+
+    r = livros({"sql", "--db", path, "SELECT COUNT(*) FROM VORTA_FIS.HISTORICO"});
+    EXPECT_EQ(r.out, "COUNT(*)\n2\n");
+}
+
+} // namespace

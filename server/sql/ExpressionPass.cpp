@@ -213,20 +213,29 @@ void wrapParameter(Seq& s, size_t i)
     s[i] = g;
 }
 
-void rewriteParameterComparisons(Seq& s)
+bool isArithmetic(const Node& n)
 {
-    for (size_t i = 1; i + 1 < s.size(); ++i) {
-        if (!isComparison(s[i])) continue;
-        bool numberRight = isNumberLiteral(s, i + 1) || (s[i + 1].isSymbol("-") && isNumberLiteral(s, i + 2));
-        if (s[i - 1].kind == Kind::Parameter && numberRight) wrapParameter(s, i - 1);
-        if (s[i + 1].kind == Kind::Parameter && isNumberLiteral(s, i - 1)) wrapParameter(s, i + 1);
+    return n.isSymbol("+") || n.isSymbol("-") || n.isSymbol("*") || n.isSymbol("/");
+}
+
+// A bind value in arithmetic, or compared with a number literal, is read as a number.
+void rewriteParameterOperands(Seq& s)
+{
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i].kind != Kind::Parameter) continue;
+        bool before = i > 0 && (isArithmetic(s[i - 1]) || (isComparison(s[i - 1]) && isNumberLiteral(s, i >= 2 ? i - 2 : s.size())));
+        bool after = i + 1 < s.size()
+                     && (isArithmetic(s[i + 1])
+                         || (isComparison(s[i + 1])
+                             && (isNumberLiteral(s, i + 2) || (i + 2 < s.size() && s[i + 2].isSymbol("-") && isNumberLiteral(s, i + 3)))));
+        if (before || after) wrapParameter(s, i);
     }
 }
 
 void rewrite(Seq& s)
 {
     rewriteDecode(s);
-    rewriteParameterComparisons(s);
+    rewriteParameterOperands(s);
     rewriteChains(s);
 }
 

@@ -46,16 +46,30 @@ bool gluesLeft(const Node& n)
     return n.isSymbol(",") || n.isSymbol(".") || n.isSymbol(";");
 }
 
+// Keywords keep a blank before a parenthesis; a function name does not, so that an
+// expression column is named as written: COUNT(*).
+bool isKeyword(const QString& w)
+{
+    static const char* const keywords[] = {"AND", "OR", "NOT", "IN", "IS", "AS", "ON", "FROM", "WHERE", "SELECT",
+                                           "EXISTS", "THEN", "ELSE", "WHEN", "BY", "JOIN", "UNION", "ALL", "EXCEPT",
+                                           "INTERSECT", "VALUES", "INTO", "BETWEEN", "LIKE", "WITH", "RECURSIVE",
+                                           "DISTINCT", "CASE", "END", "ASC", "DESC", "LIMIT", "SET", "RETURNING", "USING"};
+    for (const char* k : keywords)
+        if (w == QLatin1String(k)) return true;
+    return false;
+}
+
 void renderInto(QString& out, const Seq& seq);
 
-void renderNode(QString& out, const Node& node, bool first)
+void renderNode(QString& out, const Node& node, bool first, const Node* previous)
 {
     if (!node.prefix.isEmpty()) {
         if (!out.isEmpty() && !out.endsWith(' ') && !out.endsWith('\n')) out += ' ';
         out += node.prefix;
         if (!out.endsWith('\n')) out += ' ';
     } else if (!first && !gluesLeft(node) && !out.isEmpty() && !out.endsWith('(') && !out.endsWith('.')
-               && !out.endsWith(' ') && !out.endsWith('\n')) {
+               && !out.endsWith(' ') && !out.endsWith('\n')
+               && !(node.isGroup() && previous && previous->isWord() && !isKeyword(previous->text))) {
         out += ' ';
     }
     if (node.kind == Kind::Group) {
@@ -70,9 +84,11 @@ void renderNode(QString& out, const Node& node, bool first)
 void renderInto(QString& out, const Seq& seq)
 {
     bool first = true;
+    const Node* previous = nullptr;
     for (const Node& n : seq) {
-        renderNode(out, n, first);
+        renderNode(out, n, first, previous);
         first = false;
+        previous = &n;
     }
 }
 
@@ -88,7 +104,7 @@ QString render(const Seq& seq)
 QString render(const Node& node)
 {
     QString out;
-    renderNode(out, node, true);
+    renderNode(out, node, true, nullptr);
     return out;
 }
 

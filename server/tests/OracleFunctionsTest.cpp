@@ -1,1 +1,100 @@
+// Oracle's built-in functions as the suite's SQL relies on them, under the suite's national
+// settings (decimal comma) unless a case says otherwise.
+
+#include "OracleRunner.h"
+#include "server/SqlExec.h"
+#include "server/SuiteServer.h"
+#include "server/testing/SmallSuite.h"
+
 #include <gtest/gtest.h>
+
+using namespace server;
+using namespace server::testing;
+
+namespace {
+
+struct Case
+{
+    const char* expression;
+    const char* expected; // "NULL" for NULL
+};
+
+// Each expression selected from DUAL.
+const Case cases[] = {
+    // an empty text is NULL
+    {"CASE WHEN TRIM('   ') IS NULL THEN 'nulo' END", "nulo"},
+    {"LENGTH('')", "NULL"},
+    {"NVL('', 'x')", "x"},
+    {"REPLACE('a.b.c', '.', '')", "abc"},
+    {"REPLACE('abc', 'b')", "ac"},
+    {"SUBSTR('abc', 4)", "NULL"},
+    // DECODE matches NULL with NULL and defaults to NULL
+    {"DECODE(NULL, NULL, 'nulo', 'outro')", "nulo"},
+    {"DECODE('C', 'D', 1)", "NULL"},
+    {"DECODE(2, 1, 'um', 2, 'dois', 'outro')", "dois"},
+    // sign position first, then the digits
+    {"TO_CHAR(1101, '000000000')", " 000001101"},
+    {"TO_CHAR(7, '09')", " 07"},
+    {"TO_CHAR(12, '09')", " 12"},
+    {"TO_CHAR(-5, '09')", "-05"},
+    {"TO_CHAR(1234.5, 'FM9G990D00')", "1.234,50"},
+    {"TO_CHAR(123, '99')", "###"},
+    {"TO_CHAR(1101)", "1101"},
+    {"TO_CHAR(TO_DATE('05/03/2024'), 'DD/MM/YYYY HH24:MI')", "05/03/2024 00:00"},
+    // numbers concatenate as Oracle writes them
+    {"1101 || ''", "1101"},
+    {"1101.0 || ''", "1101"},
+    {"1.5 || ''", "1,5"},
+    {"0.25 || ''", ",25"},
+    {"TO_NUMBER('1,0102003') * 10", "10.102003"},
+    {"TO_NUMBER('  12 ')", "12"},
+    {"SUBSTR('1.01.02.003', 2, LENGTH('1.01.02.003') - 1)", ".01.02.003"},
+    {"SUBSTR('abcdef', -2)", "ef"},
+    {"SUBSTR('abcdef', 0, 2)", "ab"},
+    {"INSTR('a.b.c', '.')", "2"},
+    {"INSTR('a.b.c', '.', 1, 2)", "4"},
+    {"INSTR('a.b.c', '.', -1)", "4"},
+    {"INSTR('abc', 'x')", "0"},
+    {"UPPER('ação')", "AÇÃO"},
+    {"LOWER('ÁGUA')", "água"},
+    {"LENGTH(CHR(10))", "1"},
+    {"LPAD('7', 3, '0')", "007"},
+    {"TRUNC(12.789, 1)", "12.7"},
+};
+
+TEST(OracleFunctions, BehaveAsInOracle)
+{
+    SmallSuite suite;
+    for (const Case& c : cases) {
+        QString sql = QString("SELECT %1 FROM DUAL").arg(c.expression);
+        try {
+            EXPECT_EQ(oracleScalar(suite.db, sql), QString::fromUtf8(c.expected)) << c.expression;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.expression << ": " << e.what();
+        }
+    }
+}
+
+TEST(OracleFunctions, NumbersReadWithTheSessionsDecimalMark)
+{
+    SessionOptions options;
+    options.user = "T";
+    sqlite3* db = openSession(":memory:", options);
+    // Before the national settings the decimal mark is the point, and a comma fails.
+    EXPECT_EQ(oracleScalar(db, "SELECT TO_NUMBER('1.5') * 2 FROM DUAL"), "3.0");
+    EXPECT_THROW(oracleScalar(db, "SELECT TO_NUMBER('1,5') FROM DUAL"), ServerError);
+    oracleExec(db, "BEGIN VORTA.SET_NLS_PARAMETERS; END;");
+    EXPECT_EQ(oracleScalar(db, "SELECT TO_NUMBER('1,5') * 2 FROM DUAL"), "3.0");
+    try {
+        oracleScalar(db, "SELECT TO_NUMBER('1.5') FROM DUAL");
+        ADD_FAILURE() << "1.5 read under a decimal comma";
+    } catch (const ServerError& e) {
+        EXPECT_TRUE(e.message().contains("ORA-01722")) << e.what();
+    }
+    // a bind value compared with a number is read as one
+    EXPECT_EQ(oracleScalar(db, "SELECT 1 FROM DUAL WHERE :c = 0", {{"c", "0"}}), "1");
+    EXPECT_THROW(oracleScalar(db, "SELECT 1 FROM DUAL WHERE :c = 0", {{"c", "abc"}}), ServerError);
+    closeSession(db);
+}
+
+} // namespace

@@ -1,1 +1,185 @@
+// The dialect front end, checked by running translated Oracle texts on a real session.
+
+#include "OracleRunner.h"
+#include "server/SqlExec.h"
+#include "server/sql/Node.h"
+#include "server/testing/SmallSuite.h"
+
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
+
+using namespace server;
+using namespace server::testing;
+
+namespace {
+
+QStringList flat(const std::vector<QStringList>& rows)
+{
+    QStringList out;
+    for (const QStringList& r : rows) out << r.join('|');
+    return out;
+}
+
+class TranslatorTest : public ::testing::Test
+{
+protected:
+    SmallSuite suite;
+    void SetUp() override
+    {
+        exec(suite.db, "CREATE TABLE P (ID, NOME); INSERT INTO P VALUES (1, 'um'), (2, 'dois'), (3, 'tres');"
+                       "CREATE TABLE Q (ID, P_ID, V); INSERT INTO Q VALUES (10, 1, 'q1'), (20, 2, 'q2');"
+                       "CREATE TABLE R (ID, Q_ID, W); INSERT INTO R VALUES (100, 10, 'r1');"
+                       "CREATE TABLE CICLO (ID, PAI); INSERT INTO CICLO VALUES (1, 2), (2, 1), (3, 2);");
+    }
+    QStringList rows(const QString& sql, const QMap<QString, QVariant>& params = {})
+    {
+        return flat(oracleRows(suite.db, sql, params));
+    }
+};
+
+// A chain of outer joins means the same whatever order the FROM clause lists its tables in,
+// and whatever order the conditions come in.
+TEST_F(TranslatorTest, OuterJoinChainInEveryFromOrder)
+{
+    QStringList tables{"P", "Q", "R"};
+    std::sort(tables.begin(), tables.end());
+    const QStringList expected{"1|q1|r1", "2|q2|NULL", "3|NULL|NULL"};
+    do {
+        for (const char* where : {"P.ID = Q.P_ID(+) AND Q.ID = R.Q_ID(+)", "R.Q_ID(+) = Q.ID AND Q.P_ID(+) = P.ID"}) {
+            QString sql = QString("SELECT P.ID, Q.V, R.W FROM %1 WHERE %2 ORDER BY P.ID").arg(tables.join(", "), where);
+            EXPECT_EQ(rows(sql), expected) << sql.toStdString();
+        }
+    } while (std::next_permutation(tables.begin(), tables.end()));
+}
+
+TEST_F(TranslatorTest, OuterJoinConditionsOnTheMarkedTableStayInItsJoin)
+{
+    // Q.V(+) = 'q2' restricts which Q rows join; it does not drop P rows.
+    EXPECT_EQ(rows("SELECT P.ID, Q.V FROM P, Q WHERE P.ID = Q.P_ID(+) AND Q.V(+) = 'q2' ORDER BY P.ID"),
+              (QStringList{"1|NULL", "2|q2", "3|NULL"}));
+    // An unmarked condition on Q filters after the join, as in Oracle.
+    EXPECT_EQ(rows("SELECT P.ID, Q.V FROM P, Q WHERE P.ID = Q.P_ID(+) AND Q.V = 'q1'"), (QStringList{"1|q1"}));
+    EXPECT_EQ(rows("SELECT P.ID, Q.V FROM P, Q WHERE P.ID = Q.P_ID(+) AND Q.V IS NULL ORDER BY P.ID"),
+              (QStringList{"3|NULL"}));
+}
+
+TEST_F(TranslatorTest, OuterJoinOnACorrelatedTableFunction)
+{
+    const QStringList expected{"1|MARIA", "2|JOAO", "3|INTEGRADOR", "4|MARIA"};
+    for (const char* from :
+         {"VORTA_FIS.LANCAMENTO_CONTABIL L, TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(L.ID_INTEGRACAO_CONTABIL)) PPL",
+          "TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(L.ID_INTEGRACAO_CONTABIL)) PPL, VORTA_FIS.LANCAMENTO_CONTABIL L"}) {
+        QString sql = QString("SELECT L.ID_LANCAMENTO_CONTABIL, NVL(PPL.USUARIO, L.USUARIO_CRIACAO) FROM %1 "
+                              "WHERE L.ID_LANCAMENTO_CONTABIL = PPL.ID_LANCAMENTO_CONTABIL(+) ORDER BY 1")
+                          .arg(from);
+        EXPECT_EQ(rows(sql), expected) << from;
+    }
+}
+
+TEST_F(TranslatorTest, ConnectByReturnsTheWholeTree)
+{
+    const char* tree = "SELECT OB.CODIGO_OBJETO_CUSTO FROM VORTA_GER.OBJETO_CUSTO OB %1 "
+                       "START WITH OB.CODIGO_OBJETO_CUSTO IN (SELECT OB1.CODIGO_OBJETO_CUSTO FROM VORTA_GER.OBJETO_CUSTO OB1 "
+                       "WHERE OB1.CODIGO_OBJETO_CUSTO BETWEEN :A AND :B) "
+                       "CONNECT BY PRIOR OB.CODIGO_OBJETO_CUSTO = OB.CODIGO_OBJETO_CUSTO_PAI ORDER BY 1";
+    EXPECT_EQ(rows(QString(tree).arg(""), {{"A", 10}, {"B", 10}}), (QStringList{"10", "11", "12"}));
+    EXPECT_EQ(rows(QString(tree).arg(""), {{"A", 11}, {"B", 20}}), (QStringList{"11", "12", "20"}));
+    // The block's WHERE filters the rows after the tree is built: 12 is inactive.
+    EXPECT_EQ(rows(QString(tree).arg("WHERE OB.ATIVO = 1"), {{"A", 10}, {"B", 10}}), (QStringList{"10", "11"}));
+    // A cycle in the parent links ends instead of looping.
+    EXPECT_EQ(rows("SELECT ID FROM CICLO START WITH ID = 1 CONNECT BY PRIOR ID = PAI ORDER BY ID"),
+              (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(TranslatorTest, RownumLimitsItsBlock)
+{
+    const char* sql = " select codigo_empresa from ( "
+                      "   select codigo_empresa from vorta_fis.filial where codigo_empresa_filial = :codigo_empresa "
+                      "   union all "
+                      "   select codigo_empresa from vorta_fis.empresa where codigo_empresa = :codigo_empresa "
+                      " ) where rownum = 1 ";
+    EXPECT_EQ(rows(sql, {{"codigo_empresa", 3}}), QStringList{"1"});
+    EXPECT_EQ(rows(sql, {{"CODIGO_EMPRESA", 4}}), QStringList{"4"});
+    EXPECT_EQ(rows(sql, {{"codigo_empresa", 99}}), QStringList{});
+    EXPECT_EQ(rows("SELECT ID FROM P WHERE ROWNUM <= 2 UNION ALL SELECT ID FROM Q WHERE ROWNUM = 1"),
+              (QStringList{"1", "2", "10"}));
+}
+
+// Oracle sorts NULLs last going up and first going down, windows included.
+TEST_F(TranslatorTest, NullsSortAsInOracle)
+{
+    const char* values = "(SELECT 1 X FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT 0 FROM DUAL)";
+    EXPECT_EQ(rows(QString("SELECT X FROM %1 ORDER BY X").arg(values)), (QStringList{"0", "1", "NULL"}));
+    EXPECT_EQ(rows(QString("SELECT X FROM %1 ORDER BY X DESC").arg(values)), (QStringList{"NULL", "1", "0"}));
+    EXPECT_EQ(rows(QString("SELECT X, ROW_NUMBER() OVER (ORDER BY X) FROM %1 ORDER BY 2").arg(values)),
+              (QStringList{"0|1", "1|2", "NULL|3"}));
+}
+
+TEST_F(TranslatorTest, ConcatenationAndDivisionFollowOraclePrecedence)
+{
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"'A' || NULL || 'B'", "AB"},
+        {"1 + 2 || 'x'", "3x"},        // + and || bind alike, left to right
+        {"'x' || 2 * 3", "x6"},        // * binds tighter
+        {"7 / 2", "3.5"},              // no integer division
+        {"CONTA || '-' || DESCRICAO", "1101-CAIXA"},
+        {"NULL || NULL", "NULL"},      // empty text is NULL
+        {"CASE WHEN 1 = 1 THEN 'a' || 'b' ELSE 'c' END || 'd'", "abd"},
+        {"- 2 || ''", "-2"},
+    };
+    for (const Case& c : cases) {
+        QString sql = QString("SELECT %1 FROM VORTA_FIS.CONTA_CONTABIL WHERE CONTA = 1101").arg(c.expression);
+        EXPECT_EQ(oracleScalar(suite.db, sql), c.expected) << c.expression;
+    }
+    EXPECT_THROW(oracleScalar(suite.db, "SELECT 1 / 0 FROM DUAL"), ServerError);
+}
+
+TEST_F(TranslatorTest, StatementsOfOtherKinds)
+{
+    oracleExec(suite.db, "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;", {{"empresa", 7}});
+    EXPECT_EQ(oracleScalar(suite.db, "select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual"), "7");
+    oracleExec(suite.db, "DELETE P WHERE ID = 3");
+    EXPECT_EQ(rows("SELECT ID FROM P MINUS SELECT P_ID FROM Q"), QStringList{});
+    EXPECT_EQ(oracleScalar(suite.db, "SELECT USER \"USER\" FROM dual"), "TESTE");
+    // hints and tags stay comments
+    EXPECT_EQ(oracleScalar(suite.db, "SELECT /*+ ordered use_nl(L) */ /*8363*/ COUNT(*) FROM DUAL"), "1");
+}
+
+// What the front end cannot carry over faithfully is refused with a message naming it.
+TEST_F(TranslatorTest, RefusesWhatItCannotTranslate)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* named;
+    } cases[] = {
+        {"SELECT * FROM P, Q WHERE P.ID = Q.P_ID(+) OR Q.V(+) = 'x'", "OR"},
+        {"SELECT * FROM P, Q, R WHERE P.ID(+) = Q.P_ID(+)", "(+)"},
+        {"SELECT * FROM P, Q WHERE P.ID = P_ID(+)", "(+)"},
+        {"SELECT LEVEL FROM P START WITH ID = 1 CONNECT BY PRIOR ID = NOME", "LEVEL"},
+        {"SELECT * FROM P START WITH ID = 1 CONNECT BY ID = NOME", "PRIOR"},
+        {"SELECT * FROM P, Q START WITH P.ID = 1 CONNECT BY PRIOR P.ID = Q.P_ID", "CONNECT BY"},
+        {"SELECT * FROM P WHERE ROWNUM = 1 ORDER BY ID", "ROWNUM"},
+        {"SELECT * FROM P WHERE ROWNUM > 1", "ROWNUM"},
+        {"DECLARE X NUMBER; BEGIN NULL; END;", "DECLARE"},
+        {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "IF"},
+        {"SELECT DECODE(1, 2) FROM DUAL", "DECODE"},
+        {"SELECT * FROM (SELECT 1 FROM DUAL", "parêntese"},
+        {"SELECT 'abc FROM DUAL", "apóstrofo"},
+    };
+    for (const Case& c : cases) {
+        try {
+            sql::translate(c.sql);
+            ADD_FAILURE() << "accepted: " << c.sql;
+        } catch (const sql::TranslationError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.named))) << c.sql << " -> " << e.what();
+        }
+    }
+}
+
+} // namespace
