@@ -70,6 +70,26 @@ TEST_F(JournalSqlTest, CompaniesBranchesAndCounters)
     id->open();
     EXPECT_EQ(column(*id, "RAZAO_FILIAL"), QStringList{"< Matriz >"});
 
+    Query search(database);
+    search.setSql({"SELECT * FROM (",
+                   "SELECT /*PRG # 8357*/ * FROM( SELECT F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Razão Social\" "
+                   "FROM VORTA_FIS.FILIAL F, VORTA_FIS.EMPRESA E WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA",
+                   "AND F.CODIGO_EMPRESA        = DECODE( 1,0,F.CODIGO_EMPRESA,1) ",
+                   "     AND F.ATIVO                 = 1 ", "     AND F.COLIGADA              = 0 ",
+                   "   UNION ALL                         ", " SELECT 0 \"Código\", '<Matriz>' \"Razão Social\" FROM DUAL",
+                   "  ) ORDER BY \"Código\"", ")", "/* Clausula WHERE */", "WHERE \"Código\" >= :PESQUISA",
+                   "/* Clausula ORDER BY */", "ORDER BY \"Razão Social\""});
+    search.param("PESQUISA").value = QString("0");
+    search.open();
+    EXPECT_EQ(column(search, "Razão Social"), (QStringList{"<Matriz>", "ALFA FILIAL NORTE"}));
+
+    Query coligada(database);
+    coligada.setSql({" Select /*PRG # 8357*/ 1 from vorta_fis.filial ", "  where codigo_empresa_filial = :codigo_empresa ",
+                     "    and coligada = 1 "});
+    coligada.param("codigo_empresa").value = 2.0;
+    coligada.open();
+    EXPECT_EQ(coligada.recordCount(), 1);
+
     Query counters(database);
     counters.setSql({"SELECT /*PRG # 8357*/ nvl(numero_livro,0) numero_livro, nvl(ultima_pagina,0) ultima_pagina, "
                      "nvl(pagina_diario,0) pagina_razao ",

@@ -298,6 +298,13 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
                 "WHERE codigo_empresa_filial = " + company + ")) ORDER BY CONTA",
                 "Descrição", "Conta"),
          4},
+        {"leaf accounts by classification",
+         search("SELECT /*8363*/ CLASSIFICACAO \"Classificação\", DESCRICAO \"Descrição\", CONTA \"Conta\" "
+                "FROM VORTA_FIS.CONTA_CONTABIL WHERE VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CODIGO_CONTA_CONTABIL) = 0 "
+                "AND (CODIGO_EMPRESA = " + company + " OR codigo_empresa IN (SELECT codigo_empresa FROM vorta_fis.filial "
+                "WHERE codigo_empresa_filial = " + company + ")) ORDER BY CLASSIFICACAO",
+                "Descrição", "Classificação"),
+         4},
         {"active cost objects",
          search("SELECT descricao \"Descrição\", codigo_objeto_custo \"Código\" FROM VORTA_GER.Objeto_Custo "
                 "WHERE Ativo = 1 ORDER BY codigo_objeto_custo",
@@ -312,10 +319,19 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
          search("SELECT NUMERO_CONTA \"Código\", NOME \"Descrição\" FROM VORTA_FIN.CONTA_CORRENTE ORDER BY NUMERO_CONTA",
                 "Descrição", "Código"),
          1},
+        {"customers",
+         search("SELECT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Descrição\" FROM VORTA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE",
+                "Descrição", "Código"),
+         1},
+        {"suppliers",
+         search("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Descrição\" FROM VORTA_MAT.FORNECEDOR "
+                "ORDER BY CODIGO_FORNECEDOR",
+                "Descrição", "Código"),
+         1},
         {"branches",
          search("SELECT /*8363*/ F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Razão Social\" FROM VORTA_FIS.FILIAL F, "
-                "VORTA_FIS.EMPRESA E WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA AND F.CODIGO_EMPRESA = DECODE(" + company
-                    + ",0,F.CODIGO_EMPRESA," + company + ") AND F.ATIVO = 1 AND F.COLIGADA = 0 "
+                "VORTA_FIS.EMPRESA E WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA AND F.CODIGO_EMPRESA = " + company
+                    + " AND F.ATIVO = 1 AND F.COLIGADA = 0 "
                 "UNION ALL SELECT 0, '<Matriz>' FROM DUAL ORDER BY \"Código\"",
                 "Razão Social", "Código"),
          2},
@@ -324,6 +340,16 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
                 "UNION ALL SELECT 0, '<Todos>' FROM DUAL ORDER BY 2",
                 "Descrição", "Código"),
          3},
+        {"attributes of level two",
+         search("SELECT codigo_atributo_dois_objeto \"Código\", descricao \"Descrição\" FROM vorta_ger.atributo_dois_objeto_custo "
+                "UNION ALL SELECT 0, '<Todos>' FROM DUAL ORDER BY 2",
+                "Descrição", "Código"),
+         2},
+        {"attributes of level three",
+         search("SELECT codigo_atributo_tres_objeto \"Código\", descricao \"Descrição\" FROM vorta_ger.atributo_tres_objeto_custo "
+                "UNION ALL SELECT 0, '<Todos>' FROM DUAL ORDER BY 2",
+                "Descrição", "Código"),
+         1},
         {"attribute configuration",
          {"SELECT /*8363*/ exibir_atributos_objeto_custo, nome_atributo_um_obj_custo, nome_atributo_dois_obj_custo, "
           "nome_atributo_tres_obj_custo ",
@@ -348,6 +374,10 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
           "WHERE NVL(TO_NUMBER(SUBSTR(C.CLASSIFICACAO,1,1)||','||REPLACE(SUBSTR(C.CLASSIFICACAO,2,LENGTH(C.CLASSIFICACAO)-1),'.','')),0) "
           "BETWEEN (NVL(:classificacao_inicial,0)) AND (NVL(:classificacao_final,0))"},
          1},
+        {"book counters written back",
+         {"UPDATE VORTA_FIS.Configuracao_Exercicio SET ultima_pagina_razao = :pagina, numero_livro_razao = :livro",
+          " WHERE Codigo_Empresa = :empresa AND :data BETWEEN Data_inicio AND Data_final"},
+         -1},
         {"scratch list reset", {"DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"}, -1},
         {"brought-forward state reset", {"BEGIN", "VORTA_FIS.PKG_RAZAO_CONTABIL.SET_SALDO_ATUAL(0, 0);", "END;"}, -1},
     };
@@ -361,6 +391,9 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
         q.param("classificacao_inicial").value = 1.0;
         q.param("classificacao_final").value = 1.02;
         q.param("Chave").value = 42;
+        q.param("pagina").value = 251.0;
+        q.param("livro").value = 3.0;
+        q.param("empresa").value = 1.0;
         try {
             if (c.rows < 0) {
                 q.execute();

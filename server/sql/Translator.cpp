@@ -6,6 +6,7 @@
 #include "server/sql/OrderingPass.h"
 #include "server/sql/OuterJoinPass.h"
 #include "server/sql/RownumPass.h"
+#include "server/sql/SelectListPass.h"
 #include "server/sql/Tokenizer.h"
 
 #include <QHash>
@@ -23,6 +24,7 @@ QString translateStatement(Seq seq, const Catalog& catalog)
     applyOuterJoins(seq);
     applyRownum(seq);
     applyOrdering(seq);
+    applySelectLiterals(seq);
     applyExpressions(seq);
     return render(seq);
 }

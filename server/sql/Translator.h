@@ -14,7 +14,8 @@ struct Translation
 };
 
 // Translates an Oracle SQL text for SQLite. The passes run in this order, each on the whole
-// statement: names, hierarchical queries, outer joins, ROWNUM, sort order, expressions.
+// statement: names, hierarchical queries, outer joins, ROWNUM, sort order, select-list
+// literals, expressions.
 // Throws TranslationError for what it cannot carry over faithfully.
 Translation translate(const QString& oracleSql, const Catalog& catalog = Catalog::suite());
 
