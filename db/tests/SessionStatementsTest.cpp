@@ -65,7 +65,9 @@ TEST(SessionStatements, RunWithTheResultsTheHelpersRead)
             }
             q.open();
             QString first = q.isEmpty() ? QString("<empty>") : q.field(0).asString();
-            if (!c.expected.isEmpty()) EXPECT_EQ(first, c.expected) << c.name;
+            if (!c.expected.isEmpty()) {
+                EXPECT_EQ(first, c.expected) << c.name;
+            }
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.name << ": " << e.what();
         }
