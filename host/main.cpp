@@ -2,17 +2,23 @@
 
 #include "db/DatabaseError.h"
 #include "host/Arguments.h"
+#include "host/DemoDbCommand.h"
+#include "host/GuiCommand.h"
 #include "host/SqlCommand.h"
 #include "server/SqlExec.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
 const char* const usage = "uso: livros COMANDO [opções]\n"
                           "comandos:\n"
+                          "  gui       abre o Razão Contábil ou o Diário Geral como a suíte os abre\n"
+                          "  demo-db   escreve um banco de dados de demonstração\n"
                           "  sql       executa um comando SQL no banco de dados da suíte\n"
                           "use \"livros COMANDO --help\" para as opções de cada comando\n";
 
@@ -20,10 +26,12 @@ const char* const usage = "uso: livros COMANDO [opções]\n"
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Windows need the desktop's application; batch commands run without a display.
+    const bool windows = argc > 1 && std::strcmp(argv[1], "gui") == 0;
+    std::unique_ptr<QCoreApplication> app(windows ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
         out << usage;
         return args.isEmpty() ? 2 : 0;
@@ -31,6 +39,8 @@ int main(int argc, char** argv)
     const QString command = args.takeFirst();
     try {
         if (command == "sql") return host::runSqlCommand(args, out, err);
+        if (command == "demo-db") return host::runDemoDbCommand(args, out, err);
+        if (command == "gui") return host::runGuiCommand(args, out, err);
         throw host::UsageError("comando desconhecido: " + command);
     } catch (const host::UsageError& e) {
         err << "livros " << command << ": " << e.what() << "\n";

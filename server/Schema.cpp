@@ -23,6 +23,12 @@ CREATE TABLE VORTA_CONFIG_VORTA (
     NOME_ATRIBUTO_DOIS_OBJ_CUSTO VARCHAR2(30),
     NOME_ATRIBUTO_TRES_OBJ_CUSTO VARCHAR2(30));
 
+-- Database roles of the suite; SENHA_HASH is the SHA-256 digest (hex) of the role's password,
+-- NULL for a role enabled without one.
+CREATE TABLE VORTA_PAPEL (
+    NOME VARCHAR2(30) PRIMARY KEY,
+    SENHA_HASH VARCHAR2(64));
+
 -- Companies a user may report on; USUARIO NULL grants the company to every user.
 CREATE TABLE VORTA_EMPRESAS_PERMITIDAS_USUARIO (
     USUARIO VARCHAR2(30),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@ public:
 
     std::optional<double> company;
     NlsSettings nls;
+    QSet<QString> roles; // enabled with DBMS_SESSION.SET_ROLE
 
     // Working state a routine keeps for the session, one object per type.
     template <typename T> T& state()

@@ -67,6 +67,7 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
     try {
         sqlite3_busy_timeout(db, 10000);
         sqlite3_extended_result_codes(db, 1);
+        exec(db, "PRAGMA case_sensitive_like = ON"); // LIKE tells letter case apart, as in Oracle
         auto* session = new Session(db, options.user.isEmpty() ? defaultUser() : options.user.toUpper());
         // From here the connection owns the session (freed when it closes).
         routines::registerAll(db, session);

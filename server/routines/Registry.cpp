@@ -62,7 +62,7 @@ public:
     bool isSchema(const QString& name) const override
     {
         return name == "VORTA" || name == "VORTA_FIS" || name == "VORTA_GER" || name == "VORTA_MAT"
-               || name == "VORTA_FIN";
+               || name == "VORTA_FIN" || name == "DBMS_SESSION";
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 namespace server::routines {
@@ -125,6 +126,30 @@ void verificaLiberacao(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
+// DBMS_SESSION.SET_ROLE('ROLE IDENTIFIED BY password'): enables a role of the suite for the
+// session when the password matches the one the server keeps (as a SHA-256 digest).
+void setRole(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        static const QRegularExpression spec("^\\s*(\\w+)(?:\\s+IDENTIFIED\\s+BY\\s+\"?(.*?)\"?)?\\s*$",
+                                             QRegularExpression::CaseInsensitiveOption);
+        auto m = spec.match(optText(argv[0], s).value_or(QString()));
+        if (!m.hasMatch()) throw RoutineError{"ORA-01924: role not granted or does not exist"};
+        const QString role = m.captured(1).toUpper();
+        Statement q(s, "SELECT SENHA_HASH FROM VORTA_PAPEL WHERE NOME = ?1");
+        q.bind(1, role);
+        if (!q.step()) throw RoutineError{QString("ORA-01924: role '%1' not granted or does not exist").arg(role)};
+        if (!q.isNull(0)) {
+            QByteArray digest = QCryptographicHash::hash(m.captured(2).toUtf8(), QCryptographicHash::Sha256).toHex();
+            if (QString::fromLatin1(digest) != q.text(0))
+                throw RoutineError{QString("ORA-01979: missing or invalid password for role '%1'").arg(role)};
+        }
+        s.roles.insert(role);
+        sqlite3_result_null(ctx);
+    });
+}
+
 } // namespace
 
 const std::vector<Routine>& sessionRoutines()
@@ -133,6 +158,7 @@ const std::vector<Routine>& sessionRoutines()
         {"VORTA_PKG_VORTA_SET_EMPRESA", 1, setEmpresa, false},
         {"VORTA_PKG_VORTA_GET_EMPRESA", 0, getEmpresa, false},
         {"VORTA_SET_NLS_PARAMETERS", 0, setNlsParameters, false},
+        {"DBMS_SESSION_SET_ROLE", 1, setRole, false},
         {"VORTA_PKG_ERRO_MENSAGEM_ERRO", 1, mensagemErro, true},
         {"VORTA_FIS_PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA", 0, gravaInconsistencia, false},
         {"VORTA_FIS_PKG_INCONSISTENCIA_CONTABIL_ZERA_INCONSISTENCIA", 0, zeraInconsistencia, false},

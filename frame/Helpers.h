@@ -1,0 +1,26 @@
+#pragma once
+
+#include "frame/TaggedValue.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+namespace frame {
+
+// The shared data helpers. Each runs its own query on the alias "Data_Base"; failures of
+// their SQL reach the caller (LogotipoEmpresa alone swallows them).
+
+QString NomeEmpresa(double codigoEmpresa);   // upper-case name, "<Todas>" for 0 or less
+QImage LogotipoEmpresa();                    // the current company's logo; a null image when none
+QString UsuarioBanco();                      // the session's database user
+TaggedValue ConsultaValor(const QString& tabela, const QString& coluna, const QString& colunaChave,
+                          const QString& condicao, const TaggedValue& chave); // NULL when no row
+TaggedValue EmpresaAtual();                  // the session's company as a 32-bit integer (0 when none)
+QDateTime DataServidor();                    // the server's date and time
+int EmpresaDaFilial(double codigoEmpresa);   // the owner of a branch company, else the company
+void LimpaClausulaIn(int chave);
+void InsereClausulaIn(int chave, const TaggedValue& elemento); // "Tipo de dado inválido!" for other kinds
+QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& substituto);
+
+} // namespace frame

@@ -1,0 +1,34 @@
+// The four functions the host calls, with C linkage, and the start-up block that runs while
+// the library loads. Arguments travel as the host's convention has them: pointer-sized
+// values and a one-byte modal flag; the ignored ones carry nothing the module uses.
+
+#include "frame/entry/ModuleEntry.h"
+
+#include <cstdint>
+
+#define LIVROS_EXPORT extern "C" __attribute__((visibility("default")))
+
+__attribute__((constructor)) static void livrosLoad()
+{
+    frame::entry::startup();
+}
+
+LIVROS_EXPORT void DBSync(void* /*ignored*/, void* hostHandle, void* /*ignored*/)
+{
+    frame::entry::dbSync(static_cast<struct sqlite3*>(hostHandle));
+}
+
+LIVROS_EXPORT void Ex_F_RelRazaoContabil(void* /*ignored*/, std::uint8_t modal)
+{
+    frame::entry::openLedger(modal != 0);
+}
+
+LIVROS_EXPORT void Ex_F_RelDiarioGeral(void* /*ignored*/, std::uint8_t modal)
+{
+    frame::entry::openJournal(modal != 0);
+}
+
+LIVROS_EXPORT void LibExit()
+{
+    frame::entry::libExit();
+}

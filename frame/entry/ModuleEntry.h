@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+struct sqlite3;
+
+namespace frame::entry {
+
+// The module's life, as the four exports drive it.
+
+// Start-up block, run while the library loads: toolkit, the search dialog, the error window
+// and the data module (in this order), the short date format. No database work.
+void startup();
+// DBSync: the owner window, the failure handler, the adoption of the host's connection.
+void dbSync(sqlite3* hostHandle);
+void openLedger(bool modal);
+void openJournal(bool modal);
+// Frees the search dialog, the error window and the data module in this order (each
+// reference cleared first), then finalises the toolkit.
+void libExit();
+
+// What start-up and exit did, in order (for the module's own tests).
+QStringList& lifecycleLog();
+
+// The module's short date format.
+const QString& shortDateFormat();
+
+} // namespace frame::entry

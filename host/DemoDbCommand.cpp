@@ -1,0 +1,47 @@
+#include "host/DemoDbCommand.h"
+
+#include "host/Arguments.h"
+#include "server/demo/DemoData.h"
+
+#include <QElapsedTimer>
+
+namespace host {
+
+int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Arguments a(args, {"items", "seed"}, {"help"});
+    if (a.has("help")) {
+        out << "uso: livros demo-db ARQUIVO [--items N] [--seed S]\n"
+               "  escreve um banco de dados de demonstração da suíte (substitui o arquivo)\n"
+               "  --items  itens de lançamento a gerar (padrão 60000)\n"
+               "  --seed   semente dos dados (padrão 2025): a mesma semente gera os mesmos dados\n";
+        return 0;
+    }
+    if (a.positional().size() != 1) throw UsageError("informe o arquivo do banco de dados");
+    server::demo::DemoOptions options;
+    options.items = a.integer("items", 60000);
+    if (options.items < 2) throw UsageError("--items deve ser ao menos 2");
+    bool ok = true;
+    if (a.has("seed")) options.seed = a.value("seed").toULongLong(&ok);
+    if (!ok) throw UsageError("--seed espera um número inteiro");
+    options.rolePassword = qEnvironmentVariable("LIVROS_ROLE_PASSWORD");
+    QElapsedTimer clock;
+    clock.start();
+    options.progress = [&](long long written, long long total) {
+        err << QString("\rGerando lançamentos: %1 de %2 itens (%3%)")
+                   .arg(written)
+                   .arg(total)
+                   .arg(written * 100 / std::max(1LL, total))
+            << Qt::flush;
+    };
+    server::demo::DemoSummary summary = server::demo::writeDemoDatabase(a.positional()[0], options);
+    err << "\n";
+    out << QString("%1: %2 lançamentos, %3 itens em %4 s\n")
+               .arg(a.positional()[0])
+               .arg(summary.entries)
+               .arg(summary.items)
+               .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+    return 0;
+}
+
+} // namespace host

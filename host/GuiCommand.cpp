@@ -1,0 +1,86 @@
+#include "host/GuiCommand.h"
+
+#include "host/Arguments.h"
+#include "host/ModuleLibrary.h"
+#include "host/SuiteSession.h"
+#include "server/SqlExec.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace host {
+
+namespace {
+
+const char* const usage =
+    "uso: livros gui [--db ARQUIVO] [--language 1|2|3] [--company N] [--user NOME] [--modeless]\n"
+    "                [--library CAMINHO] (ledger|journal)\n"
+    "  abre o Razão Contábil (ledger) ou o Diário Geral (journal) como a suíte os abre\n"
+    "  --db        banco de dados da suíte (padrão: out/demo.db)\n"
+    "  --language  1 português, 2 espanhol, 3 inglês\n"
+    "  --company   empresa da sessão (padrão 1)\n"
+    "  --modeless  abre a janela sem modalidade\n";
+
+// The settings the suite's host leaves for the module, one "*BDE*" row per connection
+// parameter, in order.
+void leaveSessionSettings(sqlite3* db, const QStringList& parameters)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO VORTA_VORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (?1, ?2, ?3)", -1, &stmt,
+                       nullptr);
+    int order = 0;
+    for (const QString& p : parameters) {
+        int eq = p.indexOf('=');
+        QByteArray name = ("*BDE*" + p.left(eq)).toUtf8(), value = p.mid(eq + 1).toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, value.constData(), value.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 3, ++order);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
+} // namespace
+
+int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Arguments a(args, {"db", "language", "company", "user", "library"}, {"help", "modeless"});
+    if (a.has("help")) {
+        out << usage;
+        return 0;
+    }
+    if (a.positional().size() != 1 || (a.positional()[0] != "ledger" && a.positional()[0] != "journal"))
+        throw UsageError("informe ledger ou journal");
+    const int language = a.integer("language", 1);
+    if (language < 1 || language > 3) throw UsageError("--language deve ser 1, 2 ou 3");
+    const int company = a.integer("company", 1);
+    const QString path = a.value("db", "out/demo.db");
+    if (!QFileInfo::exists(path)) throw UsageError("banco de dados não encontrado: " + path + " (crie-o com livros demo-db)");
+
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) throw std::runtime_error("livros gui precisa da aplicação de janelas");
+    app->setQuitOnLastWindowClosed(false);
+
+    SuiteSession session(path, false, company, a.value("user"));
+    leaveSessionSettings(session.handle(), {"SERVER NAME=" + QFileInfo(path).absoluteFilePath(),
+                                            "USER NAME=" + a.value("user"), "LANGUAGE=" + QString::number(language),
+                                            "DEFAULT COMPANY=" + QString::number(company)});
+    ModuleLibrary module(a.value("library", ModuleLibrary::defaultPath()));
+    module.DBSync(nullptr, session.handle(), nullptr);
+    const bool modal = !a.has("modeless");
+    if (a.positional()[0] == "ledger") module.Ex_F_RelRazaoContabil(nullptr, modal ? 1 : 0);
+    else module.Ex_F_RelDiarioGeral(nullptr, modal ? 1 : 0);
+    if (!modal) {
+        // run until the user closes the module's last window
+        QObject::connect(app, &QGuiApplication::lastWindowClosed, app, &QCoreApplication::quit);
+        app->exec();
+    }
+    module.LibExit();
+    (void)err;
+    return 0;
+}
+
+} // namespace host

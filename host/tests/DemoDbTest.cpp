@@ -1,0 +1,69 @@
+// livros demo-db: the demo suite database, as a newcomer makes it.
+
+#include "server/testing/QtPrinters.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString livros(const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.start(LIVROS_EXECUTABLE, args);
+    p.waitForFinished(300000);
+    if (code) *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString value(const QString& db, const QString& sql)
+{
+    return livros({"sql", "--db", db, sql}).section('\n', 1, 1);
+}
+
+TEST(DemoDb, WritesBalancedDeterministicData)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.db"), b = dir.filePath("b.db");
+    int code = -1;
+    livros({"demo-db", a, "--items", "3000"}, &code);
+    ASSERT_EQ(code, 0);
+    livros({"demo-db", b, "--items", "3000"}, &code);
+    ASSERT_EQ(code, 0);
+
+    const QString items = value(a, "SELECT COUNT(*) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL");
+    EXPECT_GE(items.toInt(), 3000);
+    EXPECT_LE(items.toInt(), 3005);
+    // every entry balances, to the cent
+    EXPECT_EQ(value(a, "SELECT COUNT(*) FROM (SELECT ID_LANCAMENTO_CONTABIL FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL "
+                       "GROUP BY ID_LANCAMENTO_CONTABIL HAVING ROUND(SUM(DECODE(TIPO, 'D', VALOR, -VALOR)), 2) <> 0 "
+                       "OR COUNT(*) NOT BETWEEN 2 AND 6)"),
+              "0");
+    // so do the opening balances of each company
+    EXPECT_EQ(value(a, "SELECT COUNT(*) FROM (SELECT C.CODIGO_EMPRESA FROM VORTA_FIS.SALDO_CONTA S, VORTA_FIS.CONTA_CONTABIL C "
+                       "WHERE C.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL GROUP BY C.CODIGO_EMPRESA "
+                       "HAVING ROUND(SUM(S.SALDO), 2) <> 0)"),
+              "0");
+    // the same seed writes the same data
+    const QString fingerprint = "SELECT COUNT(*) || '/' || SUM(VALOR * ID_ITEM_LANCAMENTO) || '/' || "
+                                "SUM(LENGTH(COMPLEMENTO)) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL";
+    EXPECT_EQ(value(a, fingerprint), value(b, fingerprint));
+    // the shapes the windows rely on: a branch company, an affiliate, items without branch or
+    // cost object, several counter-items, line breaks in complements, integration history
+    EXPECT_EQ(value(a, "SELECT COUNT(*) FROM VORTA_FIS.FILIAL WHERE COLIGADA = 1 AND CODIGO_EMPRESA_FILIAL = 2"), "1");
+    EXPECT_EQ(value(a, "SELECT COUNT(*) FROM VORTA_FIS.FILIAL WHERE COLIGADA = 0 AND CODIGO_EMPRESA = 1"), "3");
+    for (const char* shape : {"SELECT COUNT(*) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE ID_FILIAL IS NULL",
+                              "SELECT COUNT(*) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE CODIGO_OBJETO_CUSTO IS NULL",
+                              "SELECT COUNT(*) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE INSTR(COMPLEMENTO, CHR(10)) > 0",
+                              "SELECT COUNT(*) FROM VORTA_FIS.HIST_INTEGRACAO_CONTABIL",
+                              "SELECT COUNT(*) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I WHERE "
+                              "VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA(I.ID_LANCAMENTO_CONTABIL, I.ID_ITEM_LANCAMENTO) = 'DIVERSOS'",
+                              "SELECT COUNT(*) FROM VORTA_FIS.CONTA_CONTABIL WHERE VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(CLASSIFICACAO) >= 6",
+                              "SELECT COUNT(*) FROM VORTA_GER.OBJETO_CUSTO WHERE ATIVO = 0",
+                              "SELECT COUNT(*) FROM VORTA_FIS.LIBERACAO_FECHAMENTO WHERE REPROCESSADO = 0",
+                              "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA WHERE LOGOTIPO IS NOT NULL"})
+        EXPECT_GT(value(a, shape).toInt(), 0) << shape;
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace server::demo {
+
+struct DemoOptions
+{
+    long long items = 60000;  // posting items to write (entries of 2 to 6 items until reached)
+    std::uint64_t seed = 2025;
+    QString rolePassword;     // password of the suite's role VORTA_USER (empty: none)
+    // Called now and then with the items written so far.
+    std::function<void(long long written, long long total)> progress;
+};
+
+struct DemoSummary
+{
+    long long entries = 0;
+    long long items = 0;
+};
+
+// Writes a new demo suite database at `path` (replacing a file that is there): companies with
+// branches, an affiliate and a branch company, a five-level chart of accounts, a cost-object
+// tree with attributes, banks, customers and suppliers, standard histories, two fiscal years
+// (2025 and 2026) of balanced entries with book counters, opening balances, released closings
+// and integration history. The same options always write the same data.
+DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options);
+
+} // namespace server::demo

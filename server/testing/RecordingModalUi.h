@@ -1,0 +1,42 @@
+#pragma once
+
+#include "frame/ModalUi.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace server::testing {
+
+// Stands in for the desktop's modal boxes and loops: records what would have been shown and
+// answers at once.
+class RecordingModalUi : public frame::ModalUi
+{
+public:
+    RecordingModalUi() { frame::ModalUi::setInstance(this); }
+    ~RecordingModalUi() override { frame::ModalUi::setInstance(nullptr); }
+
+    Button message(Icon icon, const QString& text) override
+    {
+        messages << text;
+        icons.push_back(icon);
+        if (onMessage) onMessage(text);
+        return answer;
+    }
+    int execWindow(QDialog& window) override
+    {
+        shownModally << window.windowTitle();
+        if (onShow) onShow(window);
+        return QDialog::Accepted;
+    }
+
+    QStringList messages;
+    std::vector<Icon> icons;
+    QStringList shownModally;
+    Button answer = Button::Ok;
+    std::function<void(QDialog&)> onShow;
+    std::function<void(const QString&)> onMessage;
+};
+
+} // namespace server::testing
