@@ -17,10 +17,15 @@ std::function<QDateTime()>& localClock()
 }
 } // namespace
 
+namespace {
+ModuleApplication* application = nullptr;
+QApplication* ownQtApplication = nullptr;
+} // namespace
+
 ModuleApplication& ModuleApplication::instance()
 {
-    static ModuleApplication* app = new ModuleApplication; // lives until the library is unloaded
-    return *app;
+    if (!application) application = new ModuleApplication; // lives until the library is unloaded
+    return *application;
 }
 
 void ModuleApplication::ensureQtApplication()
@@ -29,7 +34,16 @@ void ModuleApplication::ensureQtApplication()
     static int argc = 1;
     static char name[] = "livros";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // the module's own, for hosts without one
+    ownQtApplication = new QApplication(argc, argv); // the module's own, for hosts without one
+}
+
+void ModuleApplication::unload()
+{
+    if (application) delete application->m_mainWindow.data();
+    delete application;
+    application = nullptr;
+    delete ownQtApplication;
+    ownQtApplication = nullptr;
 }
 
 QWidget* ModuleApplication::mainWindow()

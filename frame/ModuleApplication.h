@@ -22,6 +22,10 @@ public:
     // Makes sure a Qt application exists (creating the module's own when the host has none).
     static void ensureQtApplication();
 
+    // Frees what the module still owns (windows left open by non-modal calls, the owner
+    // window, the module's own Qt application) while its code is still loaded.
+    static void unload();
+
     // The hidden main window, created on first use.
     QWidget* mainWindow();
 

@@ -13,6 +13,11 @@ __attribute__((constructor)) static void livrosLoad()
     frame::entry::startup();
 }
 
+__attribute__((destructor)) static void livrosUnload()
+{
+    frame::entry::unload();
+}
+
 LIVROS_EXPORT void DBSync(void* /*ignored*/, void* hostHandle, void* /*ignored*/)
 {
     frame::entry::dbSync(static_cast<struct sqlite3*>(hostHandle));

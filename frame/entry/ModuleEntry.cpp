@@ -80,4 +80,9 @@ void libExit()
     lifecycleLog() << "toolkit finalised";
 }
 
+void unload()
+{
+    ModuleApplication::unload();
+}
+
 } // namespace frame::entry

@@ -19,6 +19,9 @@ void openJournal(bool modal);
 // reference cleared first), then finalises the toolkit.
 void libExit();
 
+// Runs while the library is being unloaded: frees what the module still owns.
+void unload();
+
 // What start-up and exit did, in order (for the module's own tests).
 QStringList& lifecycleLog();
 
