@@ -56,7 +56,9 @@ int main(int argc, char** argv)
     db::Database database;
     database.adopt(handle);
     db::Query q(database);
-    q.setSql(sqlLines(QString(LIVROS_SOURCE_DIR) + "/ledger/sql/Q_Relatorio.sql"));
+    QString sqlPath = QString(LIVROS_SOURCE_DIR) + "/ledger/sql/Q_Relatorio.sql";
+    if (int i = args.indexOf("--sql"); i >= 0) sqlPath = args.value(i + 1); // a variant of the text
+    q.setSql(sqlLines(sqlPath));
     for (const char* p : {"atributo1", "atributo2", "atributo3", "CODIGO_ATRIBUTO_UM_OBJETO", "CODIGO_ATRIBUTO_DOIS_OBJETO",
                           "CODIGO_ATRIBUTO_TRES_OBJETO", "FILTRA_CONTA", "FILTRA_OBJETO", "FILTRA_ANALITICO",
                           "INCLUIR_FILHOS", "DESCONSIDERA_CONTRA", "ESPECIE"})

@@ -54,8 +54,8 @@ qint64 RowSet::dateToMsecs(const QDateTime& d)
 
 QDateTime RowSet::msecsToDate(qint64 ms)
 {
-    QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-    return QDateTime(utc.date(), utc.time());
+    // Dates carry no time zone: kept as UTC so that no zone rules are looked up per value.
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 RowSet::Kind RowSet::kindOf(const Value& v)

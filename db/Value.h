@@ -20,8 +20,9 @@ public:
     Value(long long v) : m_v(double(v)) {}
     Value(const QString& v) : m_v(v) {}
     Value(const char* v) : m_v(QString::fromUtf8(v)) {}
-    Value(const QDateTime& v) : m_v(v) {}
-    Value(const QDate& v) : m_v(QDateTime(v, QTime(0, 0))) {}
+    // Date-times are wall-clock values without a time zone (held as UTC).
+    Value(const QDateTime& v) : m_v(QDateTime(v.date(), v.time(), Qt::UTC)) {}
+    Value(const QDate& v) : m_v(QDateTime(v, QTime(0, 0), Qt::UTC)) {}
     static Value blob(const QByteArray& bytes)
     {
         Value v;

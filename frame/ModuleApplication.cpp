@@ -58,8 +58,10 @@ QWidget* ModuleApplication::mainWindow()
 
 bool ModuleApplication::clocksAgree(const QDateTime& server, const QDateTime& local)
 {
+    // wall-clock times compared as such, whatever zone each carries
+    auto wall = [](const QDateTime& d) { return QDateTime(d.date(), d.time(), Qt::UTC); };
     const qint64 tolerance = qint64(clockToleranceDays * 86400000.0);
-    const qint64 difference = local.msecsTo(server);
+    const qint64 difference = wall(local).msecsTo(wall(server));
     return difference <= tolerance && difference >= -tolerance;
 }
 

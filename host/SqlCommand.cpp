@@ -1,12 +1,14 @@
 #include "host/SqlCommand.h"
 
 #include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "host/Arguments.h"
 #include "host/SuiteSession.h"
 #include "server/sql/Translator.h"
 
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace host {
 
@@ -15,6 +17,7 @@ namespace {
 const char* const usage =
     "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] \"SQL\"\n"
     "     livros sql --translate \"SQL\"   mostra o texto que o servidor embutido executa\n"
+    "     livros sql --db ARQUIVO --plan \"SQL\"   mostra o plano de execução\n"
     "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
 
 // A parameter value as typed: a number, a date, NULL, a quoted text, or else a text.
@@ -42,7 +45,7 @@ QString cellText(const db::Value& v)
 
 int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    Arguments a(args, {"db", "param", "company", "user"}, {"help", "translate"});
+    Arguments a(args, {"db", "param", "company", "user"}, {"help", "translate", "plan"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;
@@ -59,6 +62,23 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     db::Database database;
     database.adopt(session.handle());
     db::Query q(database);
+    if (a.has("plan")) {
+        // the plan of the statement the embedded server runs
+        const QStringList statements = server::sql::translate(a.positional()[0]).statements;
+        q.setSql("SELECT 1 FROM DUAL"); // parameters only
+        for (const QString& statement : statements) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(session.handle(), ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1, &stmt,
+                                   nullptr)
+                != SQLITE_OK)
+                throw db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(session.handle())));
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                out << sqlite3_column_int(stmt, 0) << '\t' << sqlite3_column_int(stmt, 1) << '\t'
+                    << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) << '\n';
+            sqlite3_finalize(stmt);
+        }
+        return 0;
+    }
     q.setSql(a.positional()[0]);
     for (const QString& p : a.values("param")) {
         int eq = p.indexOf('=');

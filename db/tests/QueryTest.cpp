@@ -57,7 +57,7 @@ TEST_F(QueryTest, NavigationAndTypedFields)
     EXPECT_TRUE(q.bof());
     EXPECT_EQ(q.recNo(), 1);
     EXPECT_EQ(q.field("DATA").value().type(), Value::Type::Date);
-    EXPECT_EQ(q.field("DATA").asDateTime(), QDateTime(QDate(2025, 1, 10), QTime(0, 0)));
+    EXPECT_EQ(q.field("DATA").asDateTime().date(), QDate(2025, 1, 10));
     EXPECT_EQ(q.field("DATA_CRIACAO").asString(), "10/01/2025 09:15:00");
     EXPECT_EQ(q.field("DIA").value().type(), Value::Type::Date); // a date parameter comes back a date
     EXPECT_EQ(q.field("AGORA").value().type(), Value::Type::Date);

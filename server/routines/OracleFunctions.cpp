@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <string>
 
 namespace server::routines {
 
@@ -57,6 +58,16 @@ QString trimSet(const QString& s, const QString& set, bool left, bool right)
 
 template <bool Left, bool Right> void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    if (argc == 1 && (isText(argv[0]) || isNull(argv[0]))) {
+        // blanks are single bytes in UTF-8: trim the bytes
+        std::string_view t = utf8(argv[0]);
+        size_t a = 0, b = t.size();
+        if (Left)
+            while (a < b && t[a] == ' ') ++a;
+        if (Right)
+            while (b > a && t[b - 1] == ' ') --b;
+        return resultUtf8(ctx, t.substr(a, b - a));
+    }
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
         auto str = optText(argv[0], s);
@@ -73,6 +84,20 @@ template <bool Left, bool Right> void fnTrim(sqlite3_context* ctx, int argc, sql
 
 void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    if (isText(argv[0]) && isText(argv[1]) && !utf8(argv[1]).empty() && (argc < 3 || isText(argv[2]) || isNull(argv[2]))) {
+        // a UTF-8 text found in a UTF-8 text is found byte for byte
+        std::string_view t = utf8(argv[0]), from = utf8(argv[1]);
+        std::string_view to = argc > 2 ? utf8(argv[2]) : std::string_view();
+        thread_local std::string out;
+        out.clear();
+        size_t at = 0;
+        for (size_t found; (found = t.find(from, at)) != std::string_view::npos; at = found + from.size()) {
+            out.append(t.substr(at, found - at));
+            out.append(to);
+        }
+        out.append(t.substr(at));
+        return resultUtf8(ctx, out);
+    }
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
         auto str = optText(argv[0], s);
@@ -232,6 +257,12 @@ template <bool Left> void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** 
 // a || b: NULL is the empty text; numbers are written as Oracle writes them.
 void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
+    if ((isText(argv[0]) || isNull(argv[0])) && (isText(argv[1]) || isNull(argv[1]))) {
+        thread_local std::string out;
+        out.assign(utf8(argv[0]));
+        out.append(utf8(argv[1]));
+        return resultUtf8(ctx, out);
+    }
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
         resultText(ctx, text(argv[0], s) + text(argv[1], s));

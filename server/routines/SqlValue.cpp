@@ -55,6 +55,12 @@ void resultText(sqlite3_context* ctx, const QString& value)
     sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
 }
 
+void resultUtf8(sqlite3_context* ctx, std::string_view value)
+{
+    if (value.empty()) sqlite3_result_null(ctx);
+    else sqlite3_result_text(ctx, value.data(), int(value.size()), SQLITE_TRANSIENT);
+}
+
 void resultNumber(sqlite3_context* ctx, double value)
 {
     if (value == double(static_cast<long long>(value)) && std::abs(value) < 9e15)

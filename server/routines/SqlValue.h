@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 #include <sqlite3.h>
 
 namespace server::routines {
@@ -31,6 +32,19 @@ std::optional<QString> optText(sqlite3_value* v, const Session& s); // NULL or e
 std::optional<double> optNumber(sqlite3_value* v, const Session& s); // text read as number; throws RoutineError
 
 void resultText(sqlite3_context* ctx, const QString& value); // empty text gives NULL
+void resultUtf8(sqlite3_context* ctx, std::string_view value); // empty text gives NULL
+
+// The bytes of a TEXT value (no conversion); the functions that only move text around work
+// on them directly, which a ledger of a million rows notices.
+inline bool isText(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_TEXT;
+}
+inline std::string_view utf8(sqlite3_value* v)
+{
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(t ? t : "", size_t(sqlite3_value_bytes(v)));
+}
 void resultNumber(sqlite3_context* ctx, double value);
 
 // Runs a function body, turning a RoutineError or a ServerError into the statement's error.
