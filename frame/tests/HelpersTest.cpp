@@ -41,7 +41,8 @@ TEST_F(HelpersTest, CompanySessionAndServer)
     EXPECT_EQ(EmpresaAtual().toInt(), 1);
     module.SetEmpresa(2);
     EXPECT_EQ(EmpresaAtual().toInt(), 2);
-    EXPECT_LE(qAbs(DataServidor().secsTo(QDateTime::currentDateTime())), 2);
+    const QDateTime now = QDateTime::currentDateTime(); // the server's wall clock is the machine's
+    EXPECT_LE(qAbs(DataServidor().secsTo(QDateTime(now.date(), now.time(), Qt::UTC))), 2);
     EXPECT_EQ(EmpresaDaFilial(3), 1); // a branch company yields its owner
     EXPECT_EQ(EmpresaDaFilial(4), 4); // any other company itself
     EXPECT_EQ(EmpresaDaFilial(42), 0);
