@@ -71,7 +71,9 @@ int main(int argc, char** argv)
         QDate from, to;
     } periods[] = {{"one month", QDate(2026, 3, 1), QDate(2026, 3, 31)},
                    {"whole books of company 1", QDate(2025, 1, 1), QDate(2026, 12, 31)}};
+    const bool monthOnly = args.contains("--month");
     for (const Period& p : periods) {
+        if (monthOnly && &p != &periods[0]) break;
         q.param("DATA_INICIAL").value = p.from;
         q.param("DATA_FINAL").value = p.to;
         clock.restart();

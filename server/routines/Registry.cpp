@@ -38,6 +38,7 @@ void registerAll(sqlite3* db, Session* session)
                 throw ServerError(QString("não foi possível registrar a função %1: %2").arg(r.name, lastError(db)));
         }
     }
+    registerExactSum(db, session);
     registerIntegrationHistory(db);
 }
 

@@ -34,6 +34,9 @@ const std::vector<Routine>& balanceRoutines();
 extern const char* const integrationHistoryFunction;
 void registerIntegrationHistory(sqlite3* db);
 
+// SUM with Oracle's exact decimal arithmetic (aggregate and window function).
+void registerExactSum(sqlite3* db, Session* session);
+
 // Registers every function and table function on a connection, bound to its session.
 void registerAll(sqlite3* db, Session* session);
 

@@ -1,0 +1,130 @@
+// SUM as Oracle computes it: NUMBER arithmetic is decimal and exact, so a column of amounts
+// with cents sums to the cent, and debits and credits that balance sum to exactly zero. The
+// amounts are doubles: each is read as its shortest decimal text and added as a scaled 128-bit
+// integer. Serves as an aggregate and as a window function.
+
+#include "server/routines/Registry.h"
+#include "server/routines/SqlValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace server::routines {
+
+namespace {
+
+using Int128 = __int128;
+constexpr int scaleDigits = 12;
+
+struct Accumulator
+{
+    Int128 sum = 0;
+    long long count = 0;     // values added, NULLs left out
+    bool allIntegers = true; // SQLite's sum of integers is an integer
+};
+
+Int128 power10(int n)
+{
+    Int128 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// The value in units of 10^-12, from its shortest decimal text.
+Int128 scaled(double v)
+{
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+    (void)ec;
+    std::string_view text(buffer, size_t(end - buffer)); // [-]d[.ddd]e[+-]xx
+    bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    size_t e = text.find('e');
+    int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    Int128 digits = 0;
+    int fraction = 0;
+    bool afterPoint = false;
+    for (char c : text.substr(0, e)) {
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + (c - '0');
+        if (afterPoint) ++fraction;
+    }
+    // value = digits * 10^(exponent - fraction), wanted in units of 10^-scaleDigits
+    int shift = exponent - fraction + scaleDigits;
+    Int128 result;
+    if (shift >= 0) {
+        result = digits * power10(shift);
+    } else {
+        Int128 divisor = power10(-shift);
+        result = (digits + divisor / 2) / divisor; // beyond twelve decimals: rounded
+    }
+    return negative ? -result : result;
+}
+
+void add(sqlite3_context* ctx, sqlite3_value* v, int sign)
+{
+    if (isNull(v)) return;
+    auto* a = static_cast<Accumulator*>(sqlite3_aggregate_context(ctx, sizeof(Accumulator)));
+    if (!a) return;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        a->sum += sign * Int128(sqlite3_value_int64(v)) * power10(scaleDigits);
+        break;
+    case SQLITE_FLOAT:
+        a->allIntegers = false;
+        a->sum += sign * scaled(sqlite3_value_double(v));
+        break;
+    default: {
+        auto n = optNumber(v, sessionOf(ctx)); // text is read as a number, or fails
+        if (!n) return;
+        a->allIntegers = a->allIntegers && *n == std::floor(*n);
+        a->sum += sign * scaled(*n);
+    }
+    }
+    a->count += sign;
+}
+
+void step(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] { add(ctx, argv[0], +1); });
+}
+
+void inverse(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] { add(ctx, argv[0], -1); });
+}
+
+void result(sqlite3_context* ctx)
+{
+    auto* a = static_cast<Accumulator*>(sqlite3_aggregate_context(ctx, 0));
+    if (!a || a->count == 0) return sqlite3_result_null(ctx);
+    const Int128 unit = power10(scaleDigits);
+    if (a->allIntegers && a->sum % unit == 0 && a->sum / unit < Int128(9e18) && a->sum / unit > -Int128(9e18)) {
+        sqlite3_result_int64(ctx, static_cast<long long>(a->sum / unit));
+        return;
+    }
+    // the double nearest to the exact decimal sum
+    Int128 whole = a->sum / unit, fraction = a->sum % unit;
+    bool negative = a->sum < 0;
+    if (negative) whole = -whole, fraction = -fraction;
+    char text[80];
+    int n = std::snprintf(text, sizeof text, "%s%lld.%012lld", negative ? "-" : "", static_cast<long long>(whole),
+                          static_cast<long long>(fraction));
+    double value = 0;
+    std::from_chars(text, text + n, value);
+    sqlite3_result_double(ctx, value);
+}
+
+} // namespace
+
+void registerExactSum(sqlite3* db, Session* session)
+{
+    sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, step, result, result,
+                                   inverse, nullptr);
+}
+
+} // namespace server::routines
