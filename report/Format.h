@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace report {
+
+// Display formats of the layouts, with the Brazilian separators (decimal comma, point between
+// thousands).
+//
+// Numbers: up to three sections "positive;negative;zero". 0 is a digit always shown, # a digit
+// shown when significant, a comma before the decimal point asks for thousands separators, other
+// characters are copied. The negative section shows the number without its sign; with one
+// section a minus sign leads. A value that rounds to zero at the shown decimals takes the zero
+// section (or the first, unsigned). Rounding is half away from zero on the decimal value.
+QString formatNumber(double value, const QString& format);
+
+// Dates: d dd m mm yy yyyy h hh n nn s ss (m right after an hour means minutes), other
+// characters copied.
+QString formatDate(const QDateTime& value, const QString& format);
+
+// The shortest decimal text of a number, with the decimal comma (1101, 12,5).
+QString plainNumber(double value);
+
+} // namespace report

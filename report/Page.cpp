@@ -1,0 +1,48 @@
+#include "report/Page.h"
+
+namespace report {
+
+void Page::addText(float x, float y, float w, float h, const QString& text, uint16_t font, uint8_t align)
+{
+    QByteArray utf8 = text.toUtf8();
+    TextOp op{x, y, w, h, uint32_t(texts.size()), uint16_t(std::min<qsizetype>(utf8.size(), 65535)), font, align};
+    texts.append(utf8.constData(), op.length);
+    textOps.push_back(op);
+}
+
+void Page::append(const Page& o, float dy)
+{
+    for (RectOp r : o.rects) r.y += dy, rects.push_back(r);
+    for (ImageOp i : o.images) i.y += dy, images.push_back(i);
+    for (LineOp l : o.lines) l.y1 += dy, l.y2 += dy, lines.push_back(l);
+    for (CheckOp c : o.checks) c.y += dy, checks.push_back(c);
+    const uint32_t base = uint32_t(texts.size());
+    texts += o.texts;
+    for (TextOp t : o.textOps) t.y += dy, t.offset += base, textOps.push_back(t);
+}
+
+size_t Page::memoryBytes() const
+{
+    return sizeof(Page) + rects.capacity() * sizeof(RectOp) + images.capacity() * sizeof(ImageOp)
+           + lines.capacity() * sizeof(LineOp) + checks.capacity() * sizeof(CheckOp)
+           + textOps.capacity() * sizeof(TextOp) + texts.capacity();
+}
+
+uint16_t Document::fontId(const FontSpec& font)
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i] == font) return uint16_t(i);
+    m_fonts.push_back(font);
+    return uint16_t(m_fonts.size() - 1);
+}
+
+uint32_t Document::imageId(const QImage& image)
+{
+    for (size_t i = 0; i < m_imageKeys.size(); ++i)
+        if (m_imageKeys[i] == image.cacheKey()) return uint32_t(i);
+    m_images.push_back(image);
+    m_imageKeys.push_back(image.cacheKey());
+    return uint32_t(m_images.size() - 1);
+}
+
+} // namespace report

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "report/Band.h"
+#include "report/Pipeline.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+// A banded report: page header and footer, groups (outermost first), detail, summary, over a
+// pipeline. Knows nothing of what it prints.
+class Report
+{
+public:
+    explicit Report(QString name = "Report");
+
+    QString name;
+    QString documentName = "Report";
+    double pageWidth = 210, pageHeight = 297;
+    double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
+    bool twoPass = false;  // a first pass counts the pages
+    bool cachePages = true;
+    Pipeline* pipeline = nullptr;
+    std::function<void()> beforePrint; // at the start of every production
+
+    Band pageHeader{Band::Kind::PageHeader, "PageHeader"};
+    Band detail{Band::Kind::Detail, "Detail"};
+    Band summary{Band::Kind::Summary, "Summary"};
+    Band pageFooter{Band::Kind::PageFooter, "PageFooter"};
+
+    Group& addGroup(const QString& name, const QString& field);
+    const std::vector<std::unique_ptr<Group>>& groups() const { return m_groups; }
+    Group* group(const QString& name) const;
+
+    // All bands, in print order.
+    std::vector<Band*> bands();
+    Band* band(const QString& name);
+    Element* find(const QString& name);
+    template <typename T> T* element(const QString& name) { return dynamic_cast<T*>(find(name)); }
+
+    double printableWidth() const { return pageWidth - marginLeft - marginRight; }
+
+private:
+    std::vector<std::unique_ptr<Group>> m_groups;
+};
+
+} // namespace report
