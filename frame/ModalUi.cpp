@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace frame {
 
@@ -59,6 +61,13 @@ ModalUi::Button DesktopModalUi::message(Icon icon, const QString& text)
 int DesktopModalUi::execWindow(QDialog& window)
 {
     return window.exec();
+}
+
+bool DesktopModalUi::printDialog(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace frame

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace frame {
@@ -21,6 +22,8 @@ public:
     virtual Button message(Icon icon, const QString& text) = 0;
     // Shows a window modally; returns its result.
     virtual int execWindow(QDialog& window) = 0;
+    // The printer dialog (with the page range); false when cancelled.
+    virtual bool printDialog(QPrinter& printer, QWidget* parent) = 0;
 
     static QString title(Icon icon);
 
@@ -35,6 +38,7 @@ class DesktopModalUi : public ModalUi
 public:
     Button message(Icon icon, const QString& text) override;
     int execWindow(QDialog& window) override;
+    bool printDialog(QPrinter& printer, QWidget* parent) override;
 };
 
 } // namespace frame

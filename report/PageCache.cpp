@@ -22,9 +22,28 @@ void PageCache::end()
     emit finishedProduction(int(m_pages.size()));
 }
 
+void PageCache::outline(int level, const QString& text, int page)
+{
+    m_outline.push_back({level, text, page});
+}
+
+std::vector<int> PageCache::findText(const QString& words) const
+{
+    std::vector<int> found;
+    if (words.trimmed().isEmpty()) return found;
+    for (const Page& p : m_pages)
+        for (const TextOp& t : p.textOps)
+            if (p.text(t).contains(words, Qt::CaseInsensitive)) {
+                found.push_back(p.number);
+                break;
+            }
+    return found;
+}
+
 void PageCache::clear()
 {
     m_pages.clear();
+    m_outline.clear();
     m_finished = false;
     m_cancelled = false;
 }

@@ -17,7 +17,18 @@ public:
     void begin(const Document& document) override;
     void page(const Page& page, const Document& document) override;
     void end() override;
+    void outline(int level, const QString& text, int page) override;
     bool cancelled() const override { return m_cancelled; }
+
+    struct OutlineEntry
+    {
+        int level;
+        QString text;
+        int page;
+    };
+    const std::vector<OutlineEntry>& outlineEntries() const { return m_outline; }
+    // Pages (from 1) whose texts contain the words, in letter case or not.
+    std::vector<int> findText(const QString& words) const;
 
     void cancel() { m_cancelled = true; }
     void clear();
@@ -34,6 +45,7 @@ signals:
 
 private:
     std::vector<Page> m_pages;
+    std::vector<OutlineEntry> m_outline;
     Document m_document;
     bool m_finished = false;
     bool m_cancelled = false;

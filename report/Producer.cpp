@@ -495,7 +495,11 @@ private:
         }
         y += l.height;
         if (l.record >= 0) lastPlaced = l.record;
-        if (l.starts) headerPlaced[size_t(groupIndex(l.starts))] = true;
+        if (l.starts) {
+            const int g = groupIndex(l.starts);
+            headerPlaced[size_t(g)] = true;
+            if (device) device->outline(g, keys[size_t(g)].toString(), pageNumber);
+        }
         if (l.ends) headerPlaced[size_t(groupIndex(l.ends))] = false;
         if (l.kind != Band::Kind::PageHeader && l.kind != Band::Kind::PageFooter && l.height > 0) bodyEmpty = false;
         if (detail) bodyEmptyOfDetails = false;

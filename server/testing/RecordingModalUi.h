@@ -31,7 +31,17 @@ public:
         return QDialog::Accepted;
     }
 
+    bool printDialog(QPrinter& printer, QWidget*) override
+    {
+        ++printDialogs;
+        if (onPrintDialog) onPrintDialog(printer);
+        return printAnswer;
+    }
+
     QStringList messages;
+    int printDialogs = 0;
+    bool printAnswer = true;
+    std::function<void(QPrinter&)> onPrintDialog;
     std::vector<Icon> icons;
     QStringList shownModally;
     Button answer = Button::Ok;

@@ -1,0 +1,498 @@
+#include "forms/TF_Preview.h"
+
+#include "forms/TNumEdit.h"
+#include "frame/FailureDispatcher.h"
+#include "frame/ModalUi.h"
+#include "report/PagePainter.h"
+#include "report/PageViewer.h"
+#include "report/PrinterDevice.h"
+#include "report/Producer.h"
+#include "report/Report.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace forms {
+
+namespace {
+
+// The cached pages as a list of thumbnails, drawn when they come into view.
+class ThumbnailModel : public QAbstractListModel
+{
+public:
+    explicit ThumbnailModel(report::PageCache& cache, QObject* parent) : QAbstractListModel(parent), m_cache(cache)
+    {
+        connect(&cache, &report::PageCache::pageAdded, this, [this](int count) {
+            if (count <= m_rows) return;
+            beginInsertRows(QModelIndex(), m_rows, count - 1);
+            m_rows = count;
+            endInsertRows();
+        });
+    }
+    int rowCount(const QModelIndex&) const override { return m_rows; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole) return QString::number(index.row() + 1);
+        return {};
+    }
+    void reset()
+    {
+        beginResetModel();
+        m_rows = 0;
+        endResetModel();
+    }
+    report::PageCache& cache() const { return m_cache; }
+
+private:
+    report::PageCache& m_cache;
+    int m_rows = 0;
+};
+
+class ThumbnailDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int width = 90, height = 127;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {width + 10, height + 24}; }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* model = static_cast<const ThumbnailModel*>(index.model());
+        const report::PageCache& cache = model->cache();
+        if (index.row() >= cache.pageCount()) return;
+        const QRect r(option.rect.left() + 5, option.rect.top() + 4, width, height);
+        if (option.state & QStyle::State_Selected) p->fillRect(option.rect, option.palette.highlight());
+        p->fillRect(r, Qt::white);
+        p->setPen(Qt::gray);
+        p->drawRect(r);
+        p->save();
+        p->translate(r.topLeft());
+        p->scale(width / cache.document().pageWidth, height / cache.document().pageHeight);
+        report::paintPage(*p, cache.page(index.row()), cache.document());
+        p->restore();
+        p->setPen(option.palette.color(QPalette::Text));
+        p->drawText(QRect(option.rect.left(), r.bottom() + 2, option.rect.width(), 16), Qt::AlignCenter,
+                    QString::number(index.row() + 1));
+    }
+};
+
+QToolButton* toolButton(const QString& caption, const QString& hint, const QString& icon, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    if (!icon.isEmpty()) {
+        b->setIcon(QIcon(icon));
+        b->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    }
+    return b;
+}
+
+} // namespace
+
+const QStringList& TF_Preview::zoomItems()
+{
+    static const QStringList items{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
+                                   "50%",               "75%",           "100%",           "150%"};
+    return items;
+}
+
+TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("F_Preview");
+    setWindowTitle(QString::fromUtf8("Visualização"));
+    setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(979, 692);
+
+    // tool bar, 55 high
+    auto* toolBar = new QFrame(this);
+    toolBar->setFixedHeight(55);
+    toolBar->setFrameShape(QFrame::NoFrame);
+    auto* bar = new QHBoxLayout(toolBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    B_Sair = toolButton("&Sair", "Fechar a janela", ":/livros/icons/sair.svg", toolBar);
+    B_Imprime = toolButton("&Imprime", QString::fromUtf8("Imprimir o relatório"), ":/livros/icons/imprime.svg", toolBar);
+    B_Sair->setFixedHeight(50);
+    B_Imprime->setFixedHeight(50);
+    bar->addWidget(B_Sair);
+    bar->addWidget(B_Imprime);
+    auto* divider = new QFrame(toolBar);
+    divider->setFrameShape(QFrame::VLine);
+    bar->addWidget(divider);
+
+    auto* paging = new QGroupBox(QString::fromUtf8("Paginação"), toolBar);
+    paging->setFixedSize(180, 49);
+    auto* pagingLayout = new QHBoxLayout(paging);
+    pagingLayout->setContentsMargins(4, 0, 4, 2);
+    pagingLayout->setSpacing(1);
+    SpeedButton3 = toolButton(QString(), QString::fromUtf8("Primeira página"), ":/livros/icons/primeira.svg", paging);
+    SpeedButton4 = toolButton(QString(), QString::fromUtf8("Página anterior"), ":/livros/icons/anterior.svg", paging);
+    NumEdit1 = new TNumEdit(paging);
+    NumEdit1->setObjectName("NumEdit1");
+    NumEdit1->setToolTip(QString::fromUtf8("Ir para a página ..."));
+    NumEdit1->setDecimals(0);
+    NumEdit1->setNumberAlignment(Qt::AlignHCenter);
+    NumEdit1->setValue(1);
+    QFont bold = NumEdit1->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    NumEdit1->setFont(bold);
+    NumEdit1->setFixedSize(48, 24);
+    SpeedButton5 = toolButton(QString(), QString::fromUtf8("Próxima página"), ":/livros/icons/proxima.svg", paging);
+    SpeedButton6 = toolButton(QString(), QString::fromUtf8("Última página"), ":/livros/icons/ultima.svg", paging);
+    for (QToolButton* b : {SpeedButton3, SpeedButton4}) pagingLayout->addWidget(b);
+    pagingLayout->addWidget(NumEdit1);
+    for (QToolButton* b : {SpeedButton5, SpeedButton6}) pagingLayout->addWidget(b);
+    bar->addWidget(paging);
+
+    auto* zoom = new QGroupBox("Zoom", toolBar);
+    zoom->setFixedSize(150, 49);
+    auto* zoomLayout = new QHBoxLayout(zoom);
+    zoomLayout->setContentsMargins(4, 0, 4, 2);
+    AdrockComboBox1 = new QComboBox(zoom);
+    AdrockComboBox1->setToolTip("Zoom");
+    AdrockComboBox1->addItems(zoomItems());
+    AdrockComboBox1->setFixedWidth(136);
+    zoomLayout->addWidget(AdrockComboBox1);
+    bar->addWidget(zoom);
+    bar->addStretch();
+
+    // the preview aids beside the viewer
+    auto* aids = new QTabWidget(this);
+    outline = new QTreeWidget(aids);
+    outline->setHeaderHidden(true);
+    aids->addTab(outline, "Estrutura");
+    thumbnails = new QListView(aids);
+    thumbnails->setViewMode(QListView::IconMode);
+    thumbnails->setFlow(QListView::TopToBottom);
+    thumbnails->setWrapping(false);
+    thumbnails->setUniformItemSizes(true);
+    thumbnails->setModel(new ThumbnailModel(m_cache, thumbnails));
+    thumbnails->setItemDelegate(new ThumbnailDelegate(thumbnails));
+    aids->addTab(thumbnails, "Miniaturas");
+    auto* searchPage = new QWidget(aids);
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    searchText = new QLineEdit(searchPage);
+    searchText->setPlaceholderText("Texto a localizar");
+    auto* find = new QToolButton(searchPage);
+    find->setText("Localizar");
+    searchLayout->addWidget(searchText);
+    searchLayout->addWidget(find);
+    searchLayout->addStretch();
+    aids->addTab(searchPage, "Localizar");
+
+    ppViewer1 = new report::PageViewer(this);
+    ppViewer1->setCache(&m_cache);
+    auto* split = new QSplitter(this);
+    split->addWidget(aids);
+    split->addWidget(ppViewer1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({170, 800});
+
+    L_Status = new QLabel("...", this);
+    QFont statusFont = L_Status->font();
+    statusFont.setBold(true);
+    L_Status->setFont(statusFont);
+    L_Status->setFixedHeight(15);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(split, 1);
+    layout->addWidget(L_Status);
+
+    // pop-up menu; its short cuts work anywhere in the window
+    PopupMenu1 = new QMenu(this);
+    auto menuItem = [this](const QString& caption, const QKeySequence& key, auto handler) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        QWidget::addAction(a);
+        connect(a, &QAction::triggered, this, [this, handler] { frame::FailureDispatcher::guard([&] { (this->*handler)(); }); });
+        return a;
+    };
+    menuItem("Imprime", QKeySequence("Ctrl+P"), &TF_Preview::Imprime1Click);
+    PopupMenu1->addSeparator();
+    menuItem(QString::fromUtf8("Ir para página ..."), QKeySequence("Ctrl+G"), &TF_Preview::Irparapgina1Click);
+    menuItem("Zoom", QKeySequence("Ctrl+Z"), &TF_Preview::Zoom1Click);
+    PopupMenu1->addSeparator();
+    menuItem("Sair", QKeySequence(Qt::Key_Escape), &TF_Preview::Sair1Click);
+
+    auto guard = [this](void (TF_Preview::*handler)()) {
+        return [this, handler] { frame::FailureDispatcher::guard([&] { (this->*handler)(); }); };
+    };
+    connect(B_Sair, &QToolButton::clicked, this, guard(&TF_Preview::B_SairClick));
+    connect(B_Imprime, &QToolButton::clicked, this, guard(&TF_Preview::B_ImprimeClick));
+    connect(SpeedButton3, &QToolButton::clicked, this, guard(&TF_Preview::SpeedButton3Click));
+    connect(SpeedButton4, &QToolButton::clicked, this, guard(&TF_Preview::SpeedButton4Click));
+    connect(SpeedButton5, &QToolButton::clicked, this, guard(&TF_Preview::SpeedButton5Click));
+    connect(SpeedButton6, &QToolButton::clicked, this, guard(&TF_Preview::SpeedButton6Click));
+    connect(NumEdit1, &TNumEdit::entered, this, guard(&TF_Preview::NumEdit1Enter));
+    connect(NumEdit1, &TNumEdit::exited, this, guard(&TF_Preview::NumEdit1Exit));
+    NumEdit1->onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(key, shift); };
+    connect(ppViewer1, &report::PageViewer::pageChanged, this, &TF_Preview::ppViewer1PageChange);
+    connect(ppViewer1, &report::PageViewer::statusChanged, this, &TF_Preview::ppViewer1StatusChange);
+    connect(AdrockComboBox1, &QComboBox::activated, this, guard(&TF_Preview::AdrockComboBox1Change));
+    connect(outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        ppViewer1->gotoPage(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        ppViewer1->gotoPage(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(thumbnails, &QListView::clicked, this, [this](const QModelIndex& i) { ppViewer1->gotoPage(i.row() + 1); });
+    connect(find, &QToolButton::clicked, this, &TF_Preview::findNext);
+    connect(searchText, &QLineEdit::returnPressed, this, &TF_Preview::findNext);
+    connect(&m_cache, &report::PageCache::finishedProduction, this, &TF_Preview::buildOutline);
+
+    setWindowState(Qt::WindowMaximized);
+    NumEdit1->setFocus();
+}
+
+TF_Preview::~TF_Preview()
+{
+    m_cache.cancel();
+}
+
+void TF_Preview::setReport(report::Report& report)
+{
+    m_report = &report;
+}
+
+int TF_Preview::Execute(report::Report& report)
+{
+    setReport(report);
+    return frame::ModalUi::instance().execWindow(*this);
+}
+
+void TF_Preview::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TF_Preview::FormShow()
+{
+    Executed = false;
+    const QSignalBlocker quiet(AdrockComboBox1); // the first item, without a change event
+    AdrockComboBox1->setCurrentIndex(0);
+    NumEdit1->setFocus(); // the page field holds the focus when the window opens
+}
+
+void TF_Preview::NumEdit1Enter()
+{
+    if (Executed) return;
+    Executed = true;
+    produce();
+}
+
+void TF_Preview::produce()
+{
+    if (!m_report || m_producing) return;
+    m_producing = true;
+    static_cast<ThumbnailModel*>(thumbnails->model())->reset();
+    outline->clear();
+    m_cache.clear();
+    ppViewer1->setCache(&m_cache);
+    report::Producer producer;
+    // the first pages show while the rest is still being produced
+    producer.progress = [](int) { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
+    try {
+        producer.produce(*m_report, m_cache);
+    } catch (...) {
+        m_producing = false;
+        throw;
+    }
+    m_producing = false;
+}
+
+void TF_Preview::buildOutline()
+{
+    outline->clear();
+    std::vector<QTreeWidgetItem*> parents;
+    for (const auto& entry : m_cache.outlineEntries()) {
+        auto* item = new QTreeWidgetItem({QString("%1   (pág. %2)").arg(entry.text.trimmed()).arg(entry.page)});
+        item->setData(0, Qt::UserRole, entry.page);
+        parents.resize(size_t(entry.level));
+        if (parents.empty()) outline->addTopLevelItem(item);
+        else parents.back()->addChild(item);
+        parents.push_back(item);
+    }
+    auto* pages = new QTreeWidgetItem({QString::fromUtf8("Páginas")});
+    for (int p = 1; p <= m_cache.pageCount(); ++p) {
+        auto* item = new QTreeWidgetItem({QString::fromUtf8("Página %1").arg(p)});
+        item->setData(0, Qt::UserRole, p);
+        pages->addChild(item);
+    }
+    outline->addTopLevelItem(pages);
+}
+
+void TF_Preview::NumEdit1Exit()
+{
+    const int page = NumEdit1->fixedText(NumEdit1->value()).toInt();
+    ppViewer1->gotoPage(page);
+}
+
+void TF_Preview::NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    QScrollBar* v = ppViewer1->verticalScrollBar();
+    QScrollBar* h = ppViewer1->horizontalScrollBar();
+    const bool ctrl = shift == Qt::ControlModifier;
+    const int bottom = v->maximum();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit();
+        return; // the field then refuses the key, as every key it does not take
+    case Qt::Key_PageUp:
+        if (v->value() != 0) {
+            v->setValue(v->value() - 10 * v->singleStep());
+        } else {
+            ppViewer1->priorPage();
+            v->setValue(v->maximum());
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (v->value() != bottom) {
+            v->setValue(v->value() + 10 * v->singleStep());
+        } else {
+            ppViewer1->nextPage();
+            v->setValue(0);
+        }
+        break;
+    case Qt::Key_Home:
+        if (ctrl) ppViewer1->firstPage();
+        else v->setValue(0);
+        break;
+    case Qt::Key_End:
+        if (ctrl) ppViewer1->lastPage();
+        else v->setValue(bottom);
+        break;
+    case Qt::Key_Left:
+        h->setValue(h->value() - h->singleStep());
+        break;
+    case Qt::Key_Right:
+        h->setValue(h->value() + h->singleStep());
+        break;
+    case Qt::Key_Up:
+        v->setValue(v->value() - v->singleStep());
+        break;
+    case Qt::Key_Down:
+        v->setValue(v->value() + v->singleStep());
+        break;
+    default:
+        return;
+    }
+    key = 0;
+}
+
+void TF_Preview::ppViewer1PageChange()
+{
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
+}
+
+void TF_Preview::ppViewer1StatusChange()
+{
+    L_Status->setText(ppViewer1->status());
+}
+
+void TF_Preview::SpeedButton3Click()
+{
+    ppViewer1->firstPage();
+}
+
+void TF_Preview::SpeedButton4Click()
+{
+    ppViewer1->priorPage();
+}
+
+void TF_Preview::SpeedButton5Click()
+{
+    ppViewer1->nextPage();
+}
+
+void TF_Preview::SpeedButton6Click()
+{
+    ppViewer1->lastPage();
+}
+
+void TF_Preview::AdrockComboBox1Change()
+{
+    const QString item = AdrockComboBox1->currentText();
+    const QStringList& items = zoomItems();
+    if (item == items[0]) ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::PageWidth);
+    else if (item == items[1]) ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::WholePage);
+    else if (item == items[2]) ppViewer1->setZoomPercentage(100);
+    else ppViewer1->setZoomPercentage(QString(item).remove('%').toInt());
+    NumEdit1->setFocus();
+}
+
+void TF_Preview::B_ImprimeClick()
+{
+    if (!m_report) return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!frame::ModalUi::instance().printDialog(printer, this)) return;
+    if (printHook) return printHook(*m_report, printer);
+    report::PrinterDevice device(printer);
+    report::Producer().produce(*m_report, device);
+}
+
+void TF_Preview::B_SairClick()
+{
+    close();
+}
+
+void TF_Preview::Irparapgina1Click()
+{
+    NumEdit1->setFocus();
+}
+
+void TF_Preview::Zoom1Click()
+{
+    AdrockComboBox1->setFocus();
+}
+
+void TF_Preview::findNext()
+{
+    const QString words = searchText->text().trimmed();
+    ppViewer1->setHighlight(words);
+    const std::vector<int> pages = m_cache.findText(words);
+    if (pages.empty()) {
+        ppViewer1->setStatus(QString::fromUtf8("\"%1\" não encontrado").arg(words));
+        return;
+    }
+    auto next = std::upper_bound(pages.begin(), pages.end(), ppViewer1->absolutePageNo());
+    ppViewer1->gotoPage(next != pages.end() ? *next : pages.front());
+}
+
+void TF_Preview::closeEvent(QCloseEvent* e)
+{
+    m_cache.cancel(); // a production still running stops at its next page
+    QDialog::closeEvent(e);
+}
+
+void TF_Preview::contextMenuEvent(QContextMenuEvent* e)
+{
+    PopupMenu1->popup(e->globalPos());
+}
+
+} // namespace forms

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "report/PageCache.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QToolButton;
+class QTreeWidget;
+class QPrinter;
+
+namespace report {
+class PageViewer;
+class Report;
+} // namespace report
+
+namespace forms {
+
+class TNumEdit;
+
+// The preview window: shows a produced report one page at a time, with page navigation, zoom,
+// printing, and the aids a long book needs (an outline of its groups, page thumbnails, a text
+// search). It produces the report on the first entry of its page field after each showing,
+// and shows the first pages while the rest is still being produced.
+class TF_Preview : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Preview(QWidget* parent = nullptr);
+    ~TF_Preview() override;
+
+    // Connects the viewer to the report and shows the window modally; returns when it closes.
+    int Execute(report::Report& report);
+    // Connects without showing (the window is then shown by whoever calls).
+    void setReport(report::Report& report);
+
+    bool Executed = false;
+
+    // Where printing goes; by default a printer chosen in the printer dialog.
+    std::function<void(report::Report&, QPrinter&)> printHook;
+
+    report::PageViewer* ppViewer1 = nullptr;
+    TNumEdit* NumEdit1 = nullptr;
+    QComboBox* AdrockComboBox1 = nullptr;
+    QLabel* L_Status = nullptr;
+    QToolButton* B_Sair = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QTreeWidget* outline = nullptr;
+    QListView* thumbnails = nullptr;
+    QLineEdit* searchText = nullptr;
+
+    // The handlers of the window.
+    void FormShow();
+    void NumEdit1Enter();
+    void NumEdit1Exit();
+    void NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift);
+    void ppViewer1PageChange();
+    void ppViewer1StatusChange();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void AdrockComboBox1Change();
+    void B_ImprimeClick();
+    void B_SairClick();
+    void Imprime1Click() { B_ImprimeClick(); }
+    void Irparapgina1Click();
+    void Zoom1Click();
+    void Sair1Click() { B_SairClick(); }
+    void findNext();
+
+    static const QStringList& zoomItems();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void buildOutline();
+    void produce();
+
+    report::Report* m_report = nullptr;
+    report::PageCache m_cache;
+    bool m_producing = false;
+};
+
+} // namespace forms

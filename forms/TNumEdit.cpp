@@ -1,0 +1,209 @@
+#include "forms/TNumEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <cmath>
+
+namespace forms {
+
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+double TNumEdit::value() const
+{
+    // digits and the first decimal separator, read as a number; a leading minus negates
+    QString accumulator = "0";
+    bool separator = false;
+    const QString t = text();
+    for (QChar c : t) {
+        if (c.isDigit()) accumulator += c;
+        else if (c == decimalSeparator && !separator) accumulator += '.', separator = true;
+    }
+    double v = accumulator.toDouble();
+    if (accumulator != "0" && t.startsWith('-')) v = -v;
+    return v;
+}
+
+QString TNumEdit::fixedText(double v) const
+{
+    QString t = QString::number(std::fabs(v), 'f', m_decimals);
+    t.replace('.', decimalSeparator);
+    return (v < 0 && t.contains(QRegularExpression("[1-9]")) ? "-" : "") + t;
+}
+
+QString TNumEdit::numberText(double v) const
+{
+    QString t = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(std::fabs(v), 'f', m_decimals);
+    return (v < 0 && t.contains(QRegularExpression("[1-9]")) ? "-" : "") + t;
+}
+
+QString TNumEdit::shownText() const
+{
+    if (hasFocus()) return text();
+    return m_showSeparator ? numberText(value()) : fixedText(value());
+}
+
+void TNumEdit::setValue(double v)
+{
+    setText(fixedText(v));
+    selectAllIfFocused();
+    update();
+}
+
+void TNumEdit::setDecimals(int n)
+{
+    const double v = value();
+    m_decimals = std::max(0, n);
+    setText(fixedText(v));
+    selectAllIfFocused();
+    update();
+}
+
+void TNumEdit::setNumberAlignment(Qt::Alignment a)
+{
+    if ((alignment() & Qt::AlignHorizontal_Mask) == (a & Qt::AlignHorizontal_Mask)) return;
+    setAlignment(a | Qt::AlignVCenter);
+    selectAllIfFocused();
+}
+
+void TNumEdit::setShowSeparator(bool on)
+{
+    if (on == m_showSeparator) return;
+    m_showSeparator = on;
+    update();
+}
+
+void TNumEdit::beep()
+{
+    QApplication::beep();
+    emit beeped();
+}
+
+void TNumEdit::selectAllIfFocused()
+{
+    if (hasFocus()) selectAll();
+}
+
+// An empty text counts as wholly selected, as the length of the selection equals the text's.
+bool TNumEdit::allSelected() const
+{
+    return selectedText().size() == text().size();
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent* e)
+{
+    int key = e->key();
+    if (onKeyDown) {
+        onKeyDown(key, e->modifiers());
+        if (key == 0) return;
+    }
+    // Clipboard keys pass unfiltered; keys that type no character are the edit's own.
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (e->key() == Qt::Key_C || e->key() == Qt::Key_V || e->key() == Qt::Key_X) return QLineEdit::keyPressEvent(e);
+    }
+    QString typed = e->text();
+    const bool backspace = e->key() == Qt::Key_Backspace;
+    if (typed.isEmpty() && !backspace && e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return QLineEdit::keyPressEvent(e);
+    QChar c = backspace ? QChar('\b') : (typed.isEmpty() ? QChar('\r') : typed[0]);
+
+    if (c == '.' || c == ',') c = decimalSeparator;                                  // 1
+    if (!(c.isDigit() || c == '-' || c == decimalSeparator || c == '\b')) return beep(); // 2
+    const QString t = text();
+    const int caret = cursorPosition();
+    const bool selection = hasSelectedText();
+    if (value() < 0 && caret == 0 && !selection && c != '-') return beep();          // 3
+    if (c == decimalSeparator && m_decimals == 0) return beep();                      // 4
+    if (c == '-' && !allSelected()) {                                                 // 5
+        const double v = value();
+        if (v > 0) {
+            setText("-" + t);
+            setCursorPosition(caret + 1);
+        } else if (v < 0) {
+            setText(t.mid(1));
+            setCursorPosition(std::max(0, caret - 1));
+        }
+        return;
+    }
+    const int separatorAt = int(t.indexOf(decimalSeparator));
+    if (c == decimalSeparator && !allSelected()) {                                    // 6
+        if (separatorAt >= 0) {
+            setCursorPosition(separatorAt + 1);
+            return;
+        }
+        setText(t.left(caret + m_decimals));
+        setCursorPosition(std::min(caret, int(text().size())));
+    }
+    if (separatorAt >= 0 && !selection && caret > separatorAt) {                      // 7
+        const int after = int(t.size()) - separatorAt - 1;
+        if (after >= m_decimals && c != '\b') {
+            if (caret < t.size()) {
+                setText(t.left(t.size() - 1));
+                setCursorPosition(caret);
+            } else {
+                return beep();
+            }
+        }
+    }
+    if (c == '\b') return QLineEdit::keyPressEvent(e);
+    insert(QString(c));
+}
+
+void TNumEdit::focusInEvent(QFocusEvent* e)
+{
+    m_enteredByClick = e->reason() == Qt::MouseFocusReason;
+    const double v = value();
+    QLineEdit::focusInEvent(e);
+    setText(fixedText(v));
+    emit entered();
+    selectAll();
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    const double v = value();
+    if (!(minValue == 0 && maxValue == 0) && (v < minValue || v > maxValue)) {
+        if (onOutOfRange) onOutOfRange(this);
+        else beep();
+        // the focus comes back, with the text selected; the exit handling does not run
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+        return;
+    }
+    update();
+    emit exited();
+}
+
+void TNumEdit::mousePressEvent(QMouseEvent* e)
+{
+    // the click that brought the focus selects; the next places the caret
+    const bool entering = m_enteredByClick;
+    m_enteredByClick = false;
+    QLineEdit::mousePressEvent(e);
+    if (entering) selectAll();
+}
+
+void TNumEdit::paintEvent(QPaintEvent* e)
+{
+    if (hasFocus()) return QLineEdit::paintEvent(e);
+    // without the focus the control draws its value itself
+    QPainter p(this);
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &p, this);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).adjusted(2, 0, -2, 0);
+    p.setPen(isEnabled() ? palette().color(QPalette::Text) : palette().color(QPalette::Disabled, QPalette::Text));
+    p.drawText(r, int(alignment()), shownText());
+}
+
+} // namespace forms

@@ -1,0 +1,141 @@
+// The preview window driven by keys on a real window (offscreen).
+
+#include "report/tests/SampleReport.h"
+#include "forms/TF_Preview.h"
+#include "forms/TNumEdit.h"
+#include "frame/Toolkit.h"
+#include "report/PageViewer.h"
+#include "server/testing/QtPrinters.h"
+#include "server/testing/RecordingModalUi.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using forms::TF_Preview;
+
+namespace {
+
+// The module's pictures are there before its windows are made.
+struct ToolkitReady
+{
+    ToolkitReady() { frame::initialiseToolkit(); }
+};
+
+class PreviewTest : public ::testing::Test
+{
+protected:
+    ToolkitReady toolkit;
+    server::testing::RecordingModalUi ui;
+    report::testing::SampleReport sample{400}; // five pages
+    TF_Preview preview;
+    int productions = 0;
+
+    void SetUp() override
+    {
+        sample.report.beforePrint = [this] { ++productions; };
+        preview.setReport(sample.report);
+        preview.show();
+        preview.activateWindow();
+        QApplication::setActiveWindow(&preview);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+        QApplication::processEvents();
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(preview.NumEdit1, Qt::Key(k), m); }
+    QScrollBar* vertical() { return preview.ppViewer1->verticalScrollBar(); }
+};
+
+TEST_F(PreviewTest, ProducesOnceOnTheFirstEntryOfThePageField)
+{
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(preview.Executed);
+    EXPECT_EQ(productions, 1);
+    EXPECT_EQ(preview.ppViewer1->pageCount(), 5);
+    EXPECT_EQ(preview.L_Status->text(), QString::fromUtf8("Página 1 de 5"));
+    preview.AdrockComboBox1->setFocus();
+    preview.NumEdit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(productions, 1);
+    // a picture of the window for a person to look at
+    if (QString dir = qEnvironmentVariable("LIVROS_SCREENSHOTS"); !dir.isEmpty())
+        preview.grab().save(dir + "/preview.png");
+}
+
+TEST_F(PreviewTest, TypedPageAndEnter)
+{
+    QSignalSpy beeps(preview.NumEdit1, &forms::TNumEdit::beeped);
+    preview.NumEdit1->selectAll();
+    key(Qt::Key_3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 3);
+    EXPECT_EQ(beeps.count(), 1);
+    preview.SpeedButton6->click();
+    EXPECT_EQ(preview.NumEdit1->value(), 5); // the field follows every page change
+}
+
+TEST_F(PreviewTest, PageKeysScrollThenTurnPages)
+{
+    preview.AdrockComboBox1->setCurrentText("150%");
+    preview.AdrockComboBox1Change();
+    ASSERT_GT(vertical()->maximum(), 0);
+    preview.ppViewer1->gotoPage(2);
+    vertical()->setValue(vertical()->maximum());
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 3);
+    EXPECT_EQ(vertical()->value(), 0);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 2);
+    EXPECT_EQ(vertical()->value(), vertical()->maximum());
+    key(Qt::Key_PageUp); // not at the top: scrolls ten steps up
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 2);
+    EXPECT_EQ(vertical()->value(), vertical()->maximum() - 10 * vertical()->singleStep());
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 5);
+    vertical()->setValue(0);
+    key(Qt::Key_End);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 5);
+    EXPECT_EQ(vertical()->value(), vertical()->maximum());
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1);
+}
+
+TEST_F(PreviewTest, ZoomWholePageReturnsTheFocusToThePageField)
+{
+    preview.AdrockComboBox1->setFocus();
+    preview.AdrockComboBox1->setCurrentIndex(1);
+    preview.AdrockComboBox1Change();
+    EXPECT_EQ(preview.ppViewer1->zoomSetting(), report::PageViewer::ZoomSetting::WholePage);
+    EXPECT_EQ(vertical()->maximum(), 0);
+    EXPECT_TRUE(preview.NumEdit1->hasFocus());
+}
+
+TEST_F(PreviewTest, CtrlPPrintsAndEscCloses)
+{
+    int printed = 0;
+    preview.printHook = [&](report::Report&, QPrinter&) { ++printed; };
+    QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(ui.printDialogs, 1);
+    EXPECT_EQ(printed, 1);
+    ui.printAnswer = false; // the printer dialog cancelled: nothing printed
+    QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, 1);
+    QTest::keyClick(&preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+}
+
+TEST_F(PreviewTest, AidsFindTextAndListPages)
+{
+    preview.searchText->setText("nº 250 —");
+    preview.findNext();
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 4);
+    EXPECT_EQ(preview.thumbnails->model()->rowCount(), 5);
+}
+
+} // namespace

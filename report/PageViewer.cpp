@@ -1,0 +1,153 @@
+#include "report/PageViewer.h"
+
+#include "report/PageCache.h"
+#include "report/PagePainter.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+namespace report {
+
+PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PageViewer::setCache(PageCache* cache)
+{
+    if (m_cache) disconnect(m_cache, nullptr, this, nullptr);
+    m_cache = cache;
+    m_page = 0;
+    if (cache) {
+        connect(cache, &PageCache::pageAdded, this, &PageViewer::pagesAdded);
+        connect(cache, &PageCache::finishedProduction, this, [this](int count) {
+            setStatus(count == 0 ? QString("Nenhuma página") : QString("Página %1 de %2").arg(m_page).arg(count));
+        });
+        if (cache->pageCount() > 0) gotoPage(1);
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
+int PageViewer::pageCount() const
+{
+    return m_cache ? m_cache->pageCount() : 0;
+}
+
+void PageViewer::pagesAdded(int count)
+{
+    if (m_page == 0) gotoPage(1);
+    setStatus(QString("Gerando páginas: %1...").arg(count));
+}
+
+void PageViewer::gotoPage(int page)
+{
+    const int count = pageCount();
+    if (count == 0) return;
+    page = std::clamp(page, 1, count);
+    if (page != m_page) {
+        m_page = page;
+        updateScrollBars();
+        viewport()->update();
+        if (m_cache && m_cache->finished()) setStatus(QString("Página %1 de %2").arg(m_page).arg(count));
+    }
+    emit pageChanged();
+}
+
+int PageViewer::zoomPercentage() const
+{
+    return int(std::lround(pixelsPerMm() / (logicalDpiX() / 25.4) * 100));
+}
+
+void PageViewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoomSetting = setting;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageViewer::setZoomPercentage(int percent)
+{
+    m_percent = std::max(5, percent);
+    m_zoomSetting = ZoomSetting::Percentage;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageViewer::setStatus(const QString& status)
+{
+    if (status == m_status) return;
+    m_status = status;
+    emit statusChanged();
+}
+
+void PageViewer::setHighlight(const QString& words)
+{
+    m_highlight = words;
+    viewport()->update();
+}
+
+double PageViewer::pixelsPerMm() const
+{
+    const double natural = logicalDpiX() / 25.4;
+    const double w = m_cache ? m_cache->document().pageWidth : 210, h = m_cache ? m_cache->document().pageHeight : 297;
+    const QSize area = viewport()->size();
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth:
+        return std::max(0.5, (area.width() - 2.0 * deadSpace) / w);
+    case ZoomSetting::WholePage:
+        return std::max(0.2, std::min((area.width() - 2.0 * deadSpace) / w, (area.height() - 2.0 * deadSpace) / h));
+    case ZoomSetting::Percentage:
+        break;
+    }
+    return natural * m_percent / 100.0;
+}
+
+void PageViewer::updateScrollBars()
+{
+    const double scale = pixelsPerMm();
+    const double w = m_cache ? m_cache->document().pageWidth : 210, h = m_cache ? m_cache->document().pageHeight : 297;
+    const int contentW = int(w * scale) + 2 * deadSpace, contentH = int(h * scale) + 2 * deadSpace;
+    horizontalScrollBar()->setRange(0, std::max(0, contentW - viewport()->width()));
+    verticalScrollBar()->setRange(0, std::max(0, contentH - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void PageViewer::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateScrollBars();
+}
+
+void PageViewer::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    if (!m_cache || m_page < 1 || m_page > m_cache->pageCount()) return;
+    const double scale = pixelsPerMm();
+    const Document& doc = m_cache->document();
+    const QRectF paper(deadSpace - horizontalScrollBar()->value(), deadSpace - verticalScrollBar()->value(),
+                       doc.pageWidth * scale, doc.pageHeight * scale);
+    // a page in the window colour, a thin shadow under it
+    p.fillRect(paper.translated(3, 3), palette().color(QPalette::Shadow));
+    p.fillRect(paper, palette().color(QPalette::Base));
+    p.save();
+    p.translate(paper.topLeft());
+    p.scale(scale, scale);
+    const Page& page = m_cache->page(m_page - 1);
+    if (!m_highlight.isEmpty()) {
+        FontLibrary& fonts = FontLibrary::instance();
+        for (const TextOp& t : page.textOps)
+            if (page.text(t).contains(m_highlight, Qt::CaseInsensitive))
+                p.fillRect(QRectF(t.x, t.y, std::max<double>(t.width, fonts.textWidth(page.text(t), doc.font(t.font))), t.height),
+                           QColor(255, 235, 59, 160));
+    }
+    paintPage(p, page, doc);
+    p.restore();
+}
+
+} // namespace report

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+namespace report {
+
+class PageCache;
+
+// Shows the produced pages one at a time, zoomed to the page width, the whole page or a
+// percentage, with 30 pixels of dead space around the page. It reads the page cache while the
+// production is still filling it.
+class PageViewer : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class ZoomSetting { PageWidth, WholePage, Percentage };
+
+    explicit PageViewer(QWidget* parent = nullptr);
+
+    void setCache(PageCache* cache);
+    PageCache* cache() const { return m_cache; }
+
+    int absolutePageNo() const { return m_page; } // from 1; 0 when there is none
+    int pageCount() const;
+    void gotoPage(int page);                       // clamped to the pages there are
+    void firstPage() { gotoPage(1); }
+    void priorPage() { gotoPage(m_page - 1); }
+    void nextPage() { gotoPage(m_page + 1); }
+    void lastPage() { gotoPage(pageCount()); }
+
+    ZoomSetting zoomSetting() const { return m_zoomSetting; }
+    int zoomPercentage() const;
+    void setZoomSetting(ZoomSetting setting);
+    void setZoomPercentage(int percent);
+
+    QString status() const { return m_status; }
+    void setStatus(const QString& status);
+    // Words to mark on the pages (empty: none).
+    void setHighlight(const QString& words);
+
+    static constexpr int deadSpace = 30;
+
+signals:
+    void pageChanged();
+    void statusChanged();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    double pixelsPerMm() const;
+    void updateScrollBars();
+    void pagesAdded(int count);
+
+    QPointer<PageCache> m_cache;
+    int m_page = 0;
+    ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
+    int m_percent = 100;
+    QString m_status;
+    QString m_highlight;
+};
+
+} // namespace report
