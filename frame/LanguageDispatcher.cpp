@@ -1,6 +1,7 @@
 #include "frame/LanguageDispatcher.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTranslator>
 
 namespace frame {
@@ -36,6 +37,8 @@ void LanguageDispatcher::setActiveLanguage(int language)
         }
     }
     m_language = language;
+    // every open window switches its texts now, not at the next turn of the event loop
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     emit languageChanged(language);
 }
 

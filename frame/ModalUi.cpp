@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -39,28 +41,51 @@ QString ModalUi::title(Icon icon)
     return QString();
 }
 
+QString ModalUi::buttonCaption(Button button)
+{
+    switch (button) {
+    case Button::Ok:
+        return QApplication::translate("ModalUi", "OK");
+    case Button::Cancel:
+        return QApplication::translate("ModalUi", "Cancel");
+    case Button::Yes:
+        return QApplication::translate("ModalUi", "&Yes");
+    case Button::No:
+        return QApplication::translate("ModalUi", "&No");
+    }
+    return QString();
+}
+
 ModalUi::Button DesktopModalUi::message(Icon icon, const QString& text)
 {
-    QWidget* parent = QApplication::activeWindow();
-    switch (icon) {
-    case Icon::Information:
-        QMessageBox::information(parent, title(icon), text);
-        return Button::Ok;
-    case Icon::Warning:
-        QMessageBox::warning(parent, title(icon), text);
-        return Button::Ok;
-    case Icon::Error:
-        QMessageBox::critical(parent, title(icon), text);
-        return Button::Ok;
-    case Icon::Question:
-        return QMessageBox::question(parent, title(icon), text) == QMessageBox::Yes ? Button::Yes : Button::No;
+    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                              QMessageBox::Question};
+    QMessageBox box(icons[int(icon)], title(icon), text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (icon == Icon::Question) {
+        QPushButton* yes = box.addButton(buttonCaption(Button::Yes), QMessageBox::YesRole);
+        box.addButton(buttonCaption(Button::No), QMessageBox::NoRole);
+        box.exec();
+        return box.clickedButton() == yes ? Button::Yes : Button::No;
     }
+    box.addButton(buttonCaption(Button::Ok), QMessageBox::AcceptRole);
+    box.exec();
     return Button::Ok;
 }
 
 int DesktopModalUi::execWindow(QDialog& window)
 {
     return window.exec();
+}
+
+QString DesktopModalUi::saveFileName(QWidget* parent, const QString& initialName, const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(initialName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
 }
 
 bool DesktopModalUi::printDialog(QPrinter& printer, QWidget* parent)

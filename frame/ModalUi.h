@@ -24,6 +24,12 @@ public:
     virtual int execWindow(QDialog& window) = 0;
     // The printer dialog (with the page range); false when cancelled.
     virtual bool printDialog(QPrinter& printer, QWidget* parent) = 0;
+    // A file-save dialog; an empty text when cancelled. The default suffix is added when the
+    // user types a name without one.
+    virtual QString saveFileName(QWidget* parent, const QString& initialName, const QString& defaultSuffix) = 0;
+
+    // A standard button's caption in the active language ("&Yes", "&No", "OK", "Cancel", ...).
+    static QString buttonCaption(Button button);
 
     static QString title(Icon icon);
 
@@ -39,6 +45,7 @@ public:
     Button message(Icon icon, const QString& text) override;
     int execWindow(QDialog& window) override;
     bool printDialog(QPrinter& printer, QWidget* parent) override;
+    QString saveFileName(QWidget* parent, const QString& initialName, const QString& defaultSuffix) override;
 };
 
 } // namespace frame

@@ -24,11 +24,19 @@ public:
         if (onMessage) onMessage(text);
         return answer;
     }
+    // The window's own result once `onShow` has worked it (Rejected when nothing did).
     int execWindow(QDialog& window) override
     {
         shownModally << window.windowTitle();
+        window.setResult(QDialog::Rejected);
         if (onShow) onShow(window);
-        return QDialog::Accepted;
+        return window.result();
+    }
+
+    QString saveFileName(QWidget*, const QString& initialName, const QString&) override
+    {
+        saveDialogs << initialName;
+        return saveAnswer;
     }
 
     bool printDialog(QPrinter& printer, QWidget*) override
@@ -39,6 +47,8 @@ public:
     }
 
     QStringList messages;
+    QStringList saveDialogs;
+    QString saveAnswer;
     int printDialogs = 0;
     bool printAnswer = true;
     std::function<void(QPrinter&)> onPrintDialog;

@@ -1,0 +1,102 @@
+#include "forms/DelimitedExport.h"
+
+#include "db/Query.h"
+#include "frame/Failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <charconv>
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+struct Column
+{
+    int field;
+    QString heading;
+};
+
+QString member(const QJsonObject& o, const char* name)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (v.isUndefined()) throw std::runtime_error(QString("membro JSON \"%1\" não encontrado").arg(name).toStdString());
+    if (!v.isString()) throw std::runtime_error(QString("membro JSON \"%1\" não é um texto").arg(name).toStdString());
+    return v.toString();
+}
+
+QString plainText(const db::Value& v)
+{
+    switch (v.type()) {
+    case db::Value::Type::Null:
+        return QString();
+    case db::Value::Type::Number: {
+        char buffer[64];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v.toDouble());
+        (void)ec;
+        QString t = QString::fromLatin1(buffer, int(end - buffer));
+        if (t.contains('e')) t = QString::number(v.toDouble(), 'f', 6).remove(QRegularExpression("\\.?0+$"));
+        return t.replace('.', ',');
+    }
+    case db::Value::Type::Date: {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? d.toString("dd/MM/yyyy") : d.toString("dd/MM/yyyy HH:mm:ss");
+    }
+    default:
+        return v.toString();
+    }
+}
+
+void write(db::Query& dataSet, const QString& path, const QString& fieldListJson)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(fieldListJson.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) throw std::runtime_error(error.errorString().toStdString());
+    if (!doc.isArray()) throw std::runtime_error("a lista de campos não é um vetor JSON");
+    std::vector<Column> columns;
+    QString line;
+    for (const QJsonValue& element : doc.array()) {
+        const QJsonObject o = element.toObject();
+        const QString campo = member(o, "campo");
+        for (int i = 0; i < dataSet.fieldCount(); ++i) {
+            if (dataSet.fieldName(i) != campo) continue; // letter case counts
+            columns.push_back({i, member(o, "descricao")});
+            line += columns.back().heading + ';';
+            break;
+        }
+    }
+    QStringList lines{line};
+    if (dataSet.isOpen()) {
+        for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+            line.clear();
+            for (const Column& c : columns) line += plainText(dataSet.field(c.field).value()).remove(';') + ';';
+            lines << line;
+        }
+    }
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
+
+    if (path.trimmed().isEmpty()) throw std::runtime_error("o caminho do arquivo está vazio");
+    QSaveFile file(path); // written beside, then moved over the target
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size() || !file.commit()) throw std::runtime_error(file.errorString().toStdString());
+}
+
+} // namespace
+
+void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson)
+{
+    try {
+        write(dataSet, path, fieldListJson);
+    } catch (const std::exception& e) {
+        throw frame::Failure(QString::fromUtf8("Erro ao Gerar Arquivo!") + '\r' + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Query;
+}
+
+namespace forms {
+
+// Writes the rows of a data set to a delimited text file, as the field list (a JSON array of
+// {"campo": column, "descricao": heading}) asks: UTF-8 with a byte order mark, CR LF after
+// every line, ";" after every value and removed from the values; numbers without thousands
+// separator and with the decimal comma; dates dd/mm/yyyy (and hh:mm:ss when not midnight);
+// NULL as nothing. A column the data set lacks yields no column. Rows from the first one.
+// The file is written beside the target and then put in its place, so a failure never
+// leaves a half-written file. Failures: "Erro ao Gerar Arquivo!" + CR + the cause.
+void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson);
+
+} // namespace forms

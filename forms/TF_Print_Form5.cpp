@@ -1,0 +1,138 @@
+#include "forms/TF_Print_Form5.h"
+
+#include "forms/DelimitedExport.h"
+#include "forms/KeyHandling.h"
+#include "forms/TF_Preview.h"
+#include "frame/Failure.h"
+#include "frame/FailureDispatcher.h"
+#include "frame/ModalUi.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace forms {
+
+namespace {
+QString tr5(const char* text)
+{
+    return QCoreApplication::translate("TF_Print_Form5", text);
+}
+} // namespace
+
+TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel_ToolBar = new ToolBarStrip(this);
+    B_Visualiza = Panel_ToolBar->addButton("B_Visualiza", "&Visualiza", QString(), ":/livros/icons/visualiza.svg");
+    B_Imprime = Panel_ToolBar->addButton("B_Imprime", "&Imprime", QString(), ":/livros/icons/imprime.svg");
+    B_Exportar = Panel_ToolBar->addButton("B_Exportar", "E&xportar", "Exportar", ":/livros/icons/exportar.svg");
+    B_Exportar->setVisible(false);
+    B_Sair = Panel_ToolBar->addButton("B_Sair", "&Sair", QString(), ":/livros/icons/sair.svg");
+    Panel_ToolBar->addDivider();
+    client = new QWidget(this);
+    layout->addWidget(Panel_ToolBar);
+    layout->addWidget(client, 1);
+
+    // FormCreate: the queued messages first, then the guard
+    QCoreApplication::processEvents();
+    EventoVisualizaFilho = [this](QObject* sender) { B_VisualizaClick(sender); };
+    EventoImprimeFilho = [this](QObject* sender) { B_ImprimeClick(sender); };
+    connect(B_Visualiza, &QToolButton::clicked, this, [this] { guardedClick(EventoVisualizaFilho, B_Visualiza); });
+    connect(B_Imprime, &QToolButton::clicked, this, [this] { guardedClick(EventoImprimeFilho, B_Imprime); });
+    connect(B_Sair, &QToolButton::clicked, this, [this] { frame::FailureDispatcher::guard([this] { B_SairClick(); }); });
+    BotaoClicado = false;
+    qApp->installEventFilter(this); // the window sees keys before its controls
+    retranslate();
+}
+
+TF_Print_Form5::~TF_Print_Form5()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TF_Print_Form5::guardedClick(const std::function<void(QObject*)>& handler, QObject* sender)
+{
+    frame::FailureDispatcher::guard([&] {
+        if (QWidget* focused = focusWidget()) focused->clearFocus(); // its exit handling runs now
+        if (BotaoClicado) throw frame::Abort();
+        BotaoClicado = true;
+        try {
+            if (handler) handler(sender);
+        } catch (...) {
+            BotaoClicado = false;
+            throw;
+        }
+        BotaoClicado = false;
+    });
+}
+
+void TF_Print_Form5::B_VisualizaClick(QObject*) {}
+
+void TF_Print_Form5::B_ImprimeClick(QObject*) {}
+
+void TF_Print_Form5::FormShow() {}
+
+void TF_Print_Form5::B_SairClick()
+{
+    close();
+}
+
+bool TF_Print_Form5::PrintDialog1(QPrinter& printer)
+{
+    return frame::ModalUi::instance().printDialog(printer, this);
+}
+
+void TF_Print_Form5::Preview(QObject*, report::Report& report)
+{
+    std::unique_ptr<TF_Preview> preview(new TF_Preview(nullptr)); // a window of the application
+    preview->Execute(report);
+}
+
+void TF_Print_Form5::exportar_csv_filtro_fields(db::Query& dataSet, const QString& caminho, const QString& pJsonArrayStr)
+{
+    exportDelimited(dataSet, caminho, pJsonArrayStr);
+}
+
+void TF_Print_Form5::retranslate()
+{
+    // the caption's entry belongs to this class only; descendants keep their own captions
+    if (QLatin1String(metaObject()->className()) == QLatin1String("forms::TF_Print_Form5"))
+        setWindowTitle(tr5("Relatorio"));
+    B_Visualiza->setText(tr5("&Visualiza"));
+    B_Imprime->setText(tr5("&Imprime"));
+    B_Sair->setText(tr5("&Sair"));
+    B_Visualiza->setToolTip(tr5("Exibir o relatório em vídeo"));
+    B_Imprime->setToolTip(tr5("Imprimir o relatório"));
+    B_Sair->setToolTip(tr5("Fechar a janela"));
+}
+
+bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isActiveWindow())
+        return enterAsTab(*this, watched, static_cast<QKeyEvent*>(event), false);
+    return false;
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) return; // Esc has no meaning in a report window
+    QDialog::keyPressEvent(e);
+}
+
+void TF_Print_Form5::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange) retranslate();
+    QDialog::changeEvent(e);
+}
+
+void TF_Print_Form5::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    frame::FailureDispatcher::guard([this] { FormShow(); });
+}
+
+} // namespace forms

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "forms/ToolBarStrip.h"
+
+#include <QDialog>
+#include <functional>
+
+class QPrinter;
+
+namespace db {
+class Query;
+}
+namespace report {
+class Report;
+}
+
+namespace forms {
+
+// The base of every report window: the tool bar with "&Visualiza", "&Imprime", "E&xportar" and
+// "&Sair", a guard that keeps a report from starting twice, Enter as Tab, the hand-off of a
+// report to the preview window, the delimited-text writer, and its texts in three languages.
+class TF_Print_Form5 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Print_Form5(QWidget* parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    ToolBarStrip* Panel_ToolBar;
+    QToolButton* B_Visualiza;
+    QToolButton* B_Imprime;
+    QToolButton* B_Exportar;
+    QToolButton* B_Sair;
+    QWidget* client; // the area under the tool bar
+
+    bool BotaoClicado = false;
+    // The handlers the descendant gave "&Visualiza" and "&Imprime"; the guard calls them.
+    std::function<void(QObject* sender)> EventoVisualizaFilho;
+    std::function<void(QObject* sender)> EventoImprimeFilho;
+
+    // Do nothing here; descendants replace them and call them first.
+    virtual void B_VisualizaClick(QObject* sender);
+    virtual void B_ImprimeClick(QObject* sender);
+    virtual void FormShow();
+    void B_SairClick();
+
+    // The printer dialog with the page range (through the module's modal seam).
+    bool PrintDialog1(QPrinter& printer);
+    // Shows a report in the preview window, modally, and releases the window afterwards.
+    void Preview(QObject* sender, report::Report& report);
+    // Writes the rows of a data set as delimited text (see exportDelimited).
+    void exportar_csv_filtro_fields(db::Query& dataSet, const QString& caminho, const QString& pJsonArrayStr);
+
+    // The guard of a report button: takes the focus away first (a value being typed is
+    // committed), refuses a second click while one runs, resets the flag also on failure.
+    void guardedClick(const std::function<void(QObject*)>& handler, QObject* sender);
+
+protected:
+    virtual void retranslate();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+};
+
+} // namespace forms

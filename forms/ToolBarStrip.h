@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFrame>
+#include <QToolButton>
+
+class QHBoxLayout;
+
+namespace forms {
+
+// The white strip across the top of the module's windows: a 5-pixel top panel, a row of flat
+// buttons (65 wide, picture with caption, hint on hover) and a line at the bottom; 37 high.
+class ToolBarStrip : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ToolBarStrip(QWidget* parent);
+
+    QToolButton* addButton(const QString& objectName, const QString& caption, const QString& hint, const QString& icon);
+    void addDivider();
+    void addStretch();
+
+    QFrame* Panel_TopToolBar;
+    QWidget* ToolBar1;
+    QFrame* Bevel_Panel;
+
+    static constexpr int height = 37;
+
+private:
+    QHBoxLayout* m_buttons;
+};
+
+} // namespace forms

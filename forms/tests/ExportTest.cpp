@@ -1,0 +1,125 @@
+// The delimited-text export, byte for byte, and its dialog.
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "forms/DelimitedExport.h"
+#include "forms/TF_Exportar.h"
+#include "frame/Failure.h"
+#include "server/testing/QtPrinters.h"
+#include "server/testing/RecordingModalUi.h"
+#include "server/testing/SmallSuite.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+
+class ExportTest : public ::testing::Test
+{
+protected:
+    server::testing::SmallSuite suite;
+    db::Database database;
+    db::Query rows{database};
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        database.adopt(suite.db);
+        rows.setSql("SELECT 'A;B' TEXTO, NULL VAZIO, 1234.5 DEBITO, 1500 VALOR, DATA, DATA_CRIACAO "
+                    "FROM VORTA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL <= 2 ORDER BY 5");
+        rows.open();
+    }
+    QByteArray file(const QString& name)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+const char* const fields = R"([{"campo":"TEXTO","descricao":"Texto"},{"campo":"VAZIO","descricao":"Vazio"},
+    {"campo":"DEBITO","descricao":"Débito"},{"campo":"NAO_EXISTE","descricao":"Nada"},{"campo":"VALOR","descricao":"Valor"},
+    {"campo":"DATA","descricao":"Data"},{"campo":"DATA_CRIACAO","descricao":"Data Criação"},
+    {"campo":"valor","descricao":"minúsculas"},{"campo":"TEXTO","descricao":"De novo"}])";
+
+TEST_F(ExportTest, TheFileByteForByte)
+{
+    const QString path = dir.filePath("razao.csv");
+    exportDelimited(rows, path, fields);
+    const QByteArray expected = "\xEF\xBB\xBF"
+                                "Texto;Vazio;D\xC3\xA9" "bito;Valor;Data;Data Cria\xC3\xA7\xC3\xA3o;De novo;\r\n"
+                                "AB;;1234,5;1500;10/01/2025;10/01/2025 09:15:00;AB;\r\n"
+                                "AB;;1234,5;1500;15/01/2025;15/01/2025 10:00:00;AB;\r\n";
+    EXPECT_EQ(file("razao.csv"), expected);
+    EXPECT_TRUE(rows.eof()); // left where the writer stopped
+    // a second export writes the rows again, and replaces the file without asking
+    exportDelimited(rows, path, fields);
+    EXPECT_EQ(file("razao.csv"), expected);
+}
+
+TEST_F(ExportTest, AnEmptyDataSetGivesTheHeadingsOnly)
+{
+    rows.setFilter("VALOR = 7");
+    rows.setFiltered(true);
+    exportDelimited(rows, dir.filePath("vazio.csv"), R"([{"campo":"TEXTO","descricao":"Texto"}])");
+    EXPECT_EQ(file("vazio.csv"), QByteArray("\xEF\xBB\xBFTexto;\r\n"));
+}
+
+TEST_F(ExportTest, FailuresSayWhatWentWrongAndLeaveTheOldFile)
+{
+    const QString path = dir.filePath("bom.csv");
+    exportDelimited(rows, path, R"([{"campo":"TEXTO","descricao":"Texto"}])");
+    const QByteArray good = file("bom.csv");
+    struct Case
+    {
+        const char* json;
+        QString path;
+        const char* cause;
+    } cases[] = {
+        {R"([{"descricao":"Texto"}])", path, "campo"},
+        {R"([{"campo":"TEXTO"}])", path, "descricao"},
+        {R"([{"campo":"TEXTO","descricao":"Texto"})", path, ""},
+        {R"([{"campo":"TEXTO","descricao":"Texto"}])", dir.filePath("nao/existe/x.csv"), ""},
+        {R"([{"campo":"TEXTO","descricao":"Texto"}])", "   ", ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            exportDelimited(rows, c.path, c.json);
+            ADD_FAILURE() << c.json << " " << c.path;
+        } catch (const frame::Failure& f) {
+            EXPECT_TRUE(f.message().startsWith(QString::fromUtf8("Erro ao Gerar Arquivo!") + '\r')) << f.message();
+            EXPECT_TRUE(f.message().contains(c.cause)) << f.message();
+        }
+    }
+    EXPECT_EQ(file("bom.csv"), good);
+}
+
+TEST_F(ExportTest, TheDialogAsksForThePathAndReports)
+{
+    server::testing::RecordingModalUi ui;
+    TF_Exportar dialog;
+    dialog.prc_set_query(&rows);
+    dialog.prc_set_JsonFields(R"([{"campo":"VALOR","descricao":"Valor"}])");
+    dialog.prc_set_formaExportacao(2);
+    EXPECT_FALSE(dialog.B_Visualiza->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.B_Exportar->isVisibleTo(&dialog));
+    dialog.B_ExportarClick();
+    EXPECT_EQ(ui.messages.last(), QString::fromUtf8("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
+    ui.saveAnswer = dir.filePath("Relatorio.csv");
+    dialog.b_arquivoClick();
+    EXPECT_EQ(ui.saveDialogs, QStringList{"Relatorio"});
+    EXPECT_EQ(dialog.caminho->text(), dir.filePath("Relatorio.csv"));
+    dialog.B_ExportarClick();
+    EXPECT_EQ(ui.messages.last(), QString::fromUtf8("Exportação realizada com sucesso."));
+    EXPECT_EQ(file("Relatorio.csv"), QByteArray("\xEF\xBB\xBFValor;\r\n1500;\r\n1500;\r\n"));
+    dialog.caminho->setText(dir.filePath("nao/existe.csv/x"));
+    dialog.B_ExportarClick();
+    EXPECT_TRUE(ui.messages.last().startsWith(QString::fromUtf8("Erro ao Gerar Arquivo!")));
+    EXPECT_EQ(ui.icons.back(), frame::ModalUi::Icon::Error);
+}
+
+} // namespace
