@@ -126,7 +126,7 @@ Query::Query(Database& db) : m_db(&db)
     m_db->attach(this);
 }
 
-Query::Query(const QString& alias) : Query(Database::byAlias(alias)) {}
+Query::Query(const QString& alias) : m_db(nullptr), m_alias(alias) {}
 
 Query::~Query()
 {
@@ -187,6 +187,10 @@ QStringList Query::paramNames() const
 void Query::prepare()
 {
     if (isPrepared()) return;
+    if (!m_db && !m_alias.isEmpty()) {
+        m_db = &Database::byAlias(m_alias);
+        m_db->attach(this);
+    }
     if (!m_db) throw DatabaseError("Consulta sem conexão com o banco de dados.");
     sqlite3* handle = m_db->handle();
     server::sql::Translation translation;
@@ -432,6 +436,13 @@ Field Query::field(const QString& name)
     int i = fieldIndex(name);
     if (i < 0) throw DatabaseError(QString("Campo '%1' não encontrado.").arg(name));
     return Field(this, i);
+}
+
+Value Query::valueAt(int visibleRow, int column) const
+{
+    if (!m_open || visibleRow < 0 || visibleRow >= int(m_visible.size())) return Value();
+    if (m_editing && visibleRow == m_pos && m_edits.contains(column)) return m_edits.value(column);
+    return m_rows->value(m_visible[size_t(visibleRow)], column);
 }
 
 Value Query::currentValue(int column) const

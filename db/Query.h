@@ -50,6 +50,7 @@ class Query
 {
 public:
     explicit Query(Database& db);
+    // On a named connection, looked up when the query first needs it.
     explicit Query(const QString& alias = "Data_Base");
     ~Query();
     Query(const Query&) = delete;
@@ -101,6 +102,8 @@ public:
     Field field(const QString& name);          // throws when absent
     Field field(int i) { return Field(this, i); }
     Value value(const QString& name) { return field(name).value(); }
+    // A value of any visible row, without moving the cursor (for grids).
+    Value valueAt(int visibleRow, int column) const;
 
     // In-memory editing of the current row.
     void edit();
@@ -137,6 +140,7 @@ private:
     void moveTo(int visibleIndex);
 
     Database* m_db;
+    QString m_alias; // resolved when the query first needs its connection
     QStringList m_sql;
     QHash<QString, Param> m_params;
     std::vector<sqlite3_stmt*> m_statements;

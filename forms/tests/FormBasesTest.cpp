@@ -5,7 +5,6 @@
 #include "forms/TNumEdit.h"
 #include "frame/Failure.h"
 #include "frame/LanguageDispatcher.h"
-#include "frame/Toolkit.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/RecordingModalUi.h"
 
@@ -129,7 +128,6 @@ TEST(FormBases, EscClosesAPlainWorkingWindowButNotAReportWindow)
 
 TEST(FormBases, TheToolBarSpeaksTheActiveLanguage)
 {
-    frame::initialiseToolkit(); // the compiled translations
     frame::LanguageDispatcher languages;
     TF_Print_Form5 w;
     languages.setActiveLanguage(3);

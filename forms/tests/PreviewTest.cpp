@@ -3,7 +3,6 @@
 #include "report/tests/SampleReport.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
-#include "frame/Toolkit.h"
 #include "report/PageViewer.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/RecordingModalUi.h"
@@ -23,16 +22,9 @@ using forms::TF_Preview;
 
 namespace {
 
-// The module's pictures are there before its windows are made.
-struct ToolkitReady
-{
-    ToolkitReady() { frame::initialiseToolkit(); }
-};
-
 class PreviewTest : public ::testing::Test
 {
 protected:
-    ToolkitReady toolkit;
     server::testing::RecordingModalUi ui;
     report::testing::SampleReport sample{400}; // five pages
     TF_Preview preview;
