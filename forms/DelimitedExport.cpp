@@ -53,7 +53,7 @@ QString plainText(const db::Value& v)
     }
 }
 
-void write(db::Query& dataSet, const QString& path, const QString& fieldListJson)
+void write(db::Query& dataSet, const QString& path, const QString& fieldListJson, const ExportProgress& progress)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(fieldListJson.toUtf8(), &error);
@@ -71,29 +71,40 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
             break;
         }
     }
-    QStringList lines{line};
-    if (dataSet.isOpen()) {
-        for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
-            line.clear();
-            for (const Column& c : columns) line += plainText(dataSet.field(c.field).value()).remove(';') + ';';
-            lines << line;
-        }
-    }
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
 
     if (path.trimmed().isEmpty()) throw std::runtime_error("o caminho do arquivo está vazio");
     QSaveFile file(path); // written beside, then moved over the target
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size() || !file.commit()) throw std::runtime_error(file.errorString().toStdString());
+    QByteArray bytes("\xEF\xBB\xBF");
+    auto flush = [&](bool force) {
+        if (!force && bytes.size() < (1 << 20)) return;
+        if (file.write(bytes) != bytes.size()) throw std::runtime_error(file.errorString().toStdString());
+        bytes.clear();
+    };
+    bytes += line.toUtf8() + "\r\n";
+    if (dataSet.isOpen()) {
+        const int rows = dataSet.recordCount();
+        int row = 0;
+        for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+            line.clear();
+            for (const Column& c : columns) line += plainText(dataSet.field(c.field).value()).remove(';') + ';';
+            bytes += line.toUtf8() + "\r\n";
+            flush(false);
+            if (progress && ++row % 10000 == 0) progress(row, rows);
+        }
+        if (progress) progress(rows, rows);
+    }
+    flush(true);
+    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
 }
 
 } // namespace
 
-void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson)
+void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson,
+                     const ExportProgress& progress)
 {
     try {
-        write(dataSet, path, fieldListJson);
+        write(dataSet, path, fieldListJson, progress);
     } catch (const std::exception& e) {
         throw frame::Failure(QString::fromUtf8("Erro ao Gerar Arquivo!") + '\r' + QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace db {
 class Query;
@@ -15,6 +16,9 @@ namespace forms {
 // NULL as nothing. A column the data set lacks yields no column. Rows from the first one.
 // The file is written beside the target and then put in its place, so a failure never
 // leaves a half-written file. Failures: "Erro ao Gerar Arquivo!" + CR + the cause.
-void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson);
+// `progress` hears of every 10,000 rows written (rows written, rows in all).
+using ExportProgress = std::function<void(int written, int rows)>;
+void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson,
+                     const ExportProgress& progress = {});
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include "host/Arguments.h"
 #include "host/DemoDbCommand.h"
 #include "host/GuiCommand.h"
+#include "host/LedgerCommand.h"
 #include "host/SqlCommand.h"
 #include "server/SqlExec.h"
 
@@ -18,6 +19,7 @@ namespace {
 const char* const usage = "uso: livros COMANDO [opções]\n"
                           "comandos:\n"
                           "  gui       abre o Razão Contábil ou o Diário Geral como a suíte os abre\n"
+                          "  ledger    gera o Razão Contábil em lote (texto delimitado)\n"
                           "  demo-db   escreve um banco de dados de demonstração\n"
                           "  sql       executa um comando SQL no banco de dados da suíte\n"
                           "use \"livros COMANDO --help\" para as opções de cada comando\n";
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
         if (command == "sql") return host::runSqlCommand(args, out, err);
         if (command == "demo-db") return host::runDemoDbCommand(args, out, err);
         if (command == "gui") return host::runGuiCommand(args, out, err);
+        if (command == "ledger") return host::runLedgerCommand(args, out, err);
         throw host::UsageError("comando desconhecido: " + command);
     } catch (const host::UsageError& e) {
         err << "livros " << command << ": " << e.what() << "\n";

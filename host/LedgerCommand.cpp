@@ -1,0 +1,222 @@
+#include "host/LedgerCommand.h"
+
+#include "forms/DelimitedExport.h"
+#include "frame/DataModule.h"
+#include "frame/Failure.h"
+#include "host/Arguments.h"
+#include "host/SuiteSession.h"
+#include "ledger/LedgerBook.h"
+#include "ledger/LedgerOutput.h"
+
+#include <QElapsedTimer>
+
+namespace host {
+
+namespace {
+
+const char* const usage =
+    "uso: livros ledger --db ARQUIVO --company N --from DD/MM/AAAA --to DD/MM/AAAA --branches 0,1,...\n"
+    "                   [opções] --csv ARQUIVO\n"
+    "  Gera o Razão Contábil sem a janela, com as mesmas opções e a mesma execução.\n"
+    "  --db ARQUIVO          banco de dados da suíte\n"
+    "  --company N           empresa (uma das empresas permitidas ao usuário)\n"
+    "  --user NOME           usuário da sessão (padrão: o do banco)\n"
+    "  --from, --to          período, dd/mm/aaaa, os dois dias incluídos\n"
+    "  --branches LISTA      códigos de filial separados por vírgula, 0 para a matriz (\"Filial\")\n"
+    "  --kind ESPÉCIE        conta (padrão), objeto, analitico ou classificacao (\"Espécie\")\n"
+    "  --range DE:ATÉ        faixa da espécie: contas, objetos, códigos analíticos ou classificações\n"
+    "                        (padrão: todas)\n"
+    "  --origin ORIGEM       origem da espécie analítica: DAB (padrão), DAC, DAF, AC ou AF\n"
+    "  --children            inclui os objetos filhos da faixa de objetos de custo\n"
+    "  --order ORDEM         espécie classificação: classificacao (padrão) ou alfabetica\n"
+    "  --summary             \"Agrupar todos\": uma linha por grupo\n"
+    "  --hide-zero           \"Ocultar grupos com saldo Zero\" (com --summary)\n"
+    "  --daily-totals        \"Totalizar lançamentos por dia\"\n"
+    "  --counterpart-detail  \"Exibir detalhes da contra partida\"\n"
+    "  --disregard LISTA     contas desconsideradas na contra partida, separadas por vírgula\n"
+    "  --filter-account DE:ATÉ           \"Filtrar Conta Contábil\"\n"
+    "  --filter-object DE:ATÉ            \"Filtrar Objeto de Custo\"\n"
+    "  --filter-object-children          inclui os objetos filhos do filtro de objetos\n"
+    "  --filter-analytic ORIGEM:DE:ATÉ   \"Filtrar Código Analítico\"\n"
+    "  --attribute-level N   totaliza pelo atributo auxiliar N (1, 2 ou 3) do objeto de custo\n"
+    "  --attribute-code C    código do atributo (padrão 0: todos)\n"
+    "  --attribute-break     quebra o relatório pelo atributo\n"
+    "  --numbering           \"Utilizar numeração automática\" do livro oficial\n"
+    "  --write-numbering     \"Gravar numeração\": grava livro e página ao final\n"
+    "  --csv ARQUIVO         exporta as linhas em texto delimitado (\"Exportar\")\n"
+    "  Saída 0: gerado; 1: a execução recusou as opções ou falhou; 2: argumentos inválidos.";
+
+QDate dateOption(const Arguments& a, const QString& name)
+{
+    if (!a.has(name)) throw UsageError(QString("falta --%1 DD/MM/AAAA").arg(name));
+    const QDate d = QDate::fromString(a.value(name), "dd/MM/yyyy");
+    if (!d.isValid()) throw UsageError(QString("--%1 espera uma data dd/mm/aaaa, não '%2'").arg(name, a.value(name)));
+    return d;
+}
+
+double number(const QString& text, const QString& option)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok) throw UsageError(QString("--%1 espera números, não '%2'").arg(option, text));
+    return v;
+}
+
+QStringList parts(const Arguments& a, const QString& name, int count)
+{
+    const QStringList p = a.value(name).split(':');
+    if (p.size() != count)
+        throw UsageError(QString("--%1 espera %2").arg(name, count == 2 ? "DE:ATÉ" : "ORIGEM:DE:ATÉ"));
+    return p;
+}
+
+int originIndex(const QString& code, const QString& option)
+{
+    const int index = QStringList{"DAB", "DAC", "DAF", "AC", "AF"}.indexOf(code.trimmed().toUpper());
+    if (index < 0) throw UsageError(QString("--%1: origem '%2' desconhecida (DAB, DAC, DAF, AC ou AF)").arg(option, code));
+    return index;
+}
+
+QString lines(const QString& commaList)
+{
+    return commaList.split(',').join('\n');
+}
+
+ledger::LedgerRequest requestFrom(const Arguments& a)
+{
+    ledger::LedgerRequest r;
+    if (!a.has("company")) throw UsageError("falta --company N");
+    r.company = number(a.value("company"), "company");
+    r.from = dateOption(a, "from");
+    r.to = dateOption(a, "to");
+    if (!a.has("branches")) throw UsageError("falta --branches 0,1,...");
+    r.branchText = lines(a.value("branches"));
+
+    r.kind = QStringList{"conta", "objeto", "analitico", "classificacao"}.indexOf(a.value("kind", "conta"));
+    if (r.kind < 0) throw UsageError("--kind espera conta, objeto, analitico ou classificacao");
+    r.origin = a.has("origin") ? originIndex(a.value("origin"), "origin") : 0;
+    // without --range, the whole range of the kind
+    const QStringList p = a.has("range") ? parts(a, "range", 2)
+                          : r.kind == 3  ? QStringList{"0", "9999999999999999"}
+                                         : QStringList{"0", "999999999999"};
+    {
+        switch (r.kind) {
+        case 0: r.accountFrom = number(p[0], "range"), r.accountTo = number(p[1], "range"); break;
+        case 1: r.objectFrom = number(p[0], "range"), r.objectTo = number(p[1], "range"); break;
+        case 2: r.analyticFrom = number(p[0], "range"), r.analyticTo = number(p[1], "range"); break;
+        default: r.classificationFrom = p[0], r.classificationTo = p[1];
+        }
+    }
+    r.objectChildren = a.has("children");
+    if (r.kind == 3) {
+        r.order = QStringList{"classificacao", "alfabetica"}.indexOf(a.value("order", "classificacao"));
+        if (r.order < 0) throw UsageError("--order espera classificacao ou alfabetica");
+    }
+    r.groupAll = a.has("summary");
+    r.hideZeroGroups = a.has("hide-zero");
+    r.dailyTotals = a.has("daily-totals");
+    r.counterpartDetail = a.has("counterpart-detail");
+    if (a.has("disregard")) r.disregardText = lines(a.value("disregard"));
+
+    // the window never offers the filter of the kind's own dimension
+    if (a.has("filter-account")) {
+        if (r.kind == 0 || r.kind == 3) throw UsageError("--filter-account não se aplica às espécies conta e classificação");
+        const QStringList p = parts(a, "filter-account", 2);
+        r.filterAccount = true;
+        r.filterAccountFrom = number(p[0], "filter-account"), r.filterAccountTo = number(p[1], "filter-account");
+    }
+    if (a.has("filter-object")) {
+        if (r.kind == 1) throw UsageError("--filter-object não se aplica à espécie objeto");
+        const QStringList p = parts(a, "filter-object", 2);
+        r.filterObject = true;
+        r.filterObjectFrom = number(p[0], "filter-object"), r.filterObjectTo = number(p[1], "filter-object");
+    }
+    r.filterObjectChildren = r.filterObject && a.has("filter-object-children");
+    if (a.has("filter-analytic")) {
+        if (r.kind == 2) throw UsageError("--filter-analytic não se aplica à espécie analitico");
+        const QStringList p = parts(a, "filter-analytic", 3);
+        r.filterAnalytic = true;
+        r.filterOrigin = originIndex(p[0], "filter-analytic");
+        r.filterAnalyticFrom = number(p[1], "filter-analytic"), r.filterAnalyticTo = number(p[2], "filter-analytic");
+    }
+    if (a.has("attribute-level")) {
+        const int level = a.integer("attribute-level", 0);
+        if (level < 1 || level > 3) throw UsageError("--attribute-level espera 1, 2 ou 3");
+        r.attributePanelVisible = true;
+        r.attributeLevel = level - 1;
+        r.attributeCodes[size_t(level - 1)] = a.has("attribute-code") ? number(a.value("attribute-code"), "attribute-code") : 0;
+        r.attributeBreaks[size_t(level - 1)] = a.has("attribute-break");
+    } else if (a.has("attribute-code") || a.has("attribute-break")) {
+        throw UsageError("--attribute-code e --attribute-break pedem --attribute-level");
+    }
+    r.numbering = a.has("numbering");
+    r.writeNumbering = a.has("write-numbering");
+    return r;
+}
+
+// The run's messages and files on the command line.
+class BatchOutput : public ledger::LedgerOutput
+{
+public:
+    BatchOutput(const QString& csv, QTextStream& err) : m_csv(csv), m_err(err) { m_clock.start(); }
+
+    void refuse(const QString& message, bool) override { m_err << message << "\n"; }
+    bool confirmPrint() override { return false; }
+    void preview(report::Report&) override {}
+    void print(report::Report&) override {}
+    void exportRows(db::Query& rows, const QString& fieldList) override
+    {
+        forms::exportDelimited(rows, m_csv, fieldList, [this](int written, int total) {
+            m_err << QString("\rExportando: %1 de %2 linhas").arg(written).arg(total) << Qt::flush;
+        });
+        m_err << "\n";
+    }
+    void progress(const QString& step) override
+    {
+        m_err << QString("%1 (%2 s)\n").arg(step).arg(m_clock.elapsed() / 1000.0, 0, 'f', 1) << Qt::flush;
+    }
+
+private:
+    QString m_csv;
+    QTextStream& m_err;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Arguments a(args,
+                {"db", "company", "user", "from", "to", "branches", "kind", "range", "origin", "order", "disregard",
+                 "filter-account", "filter-object", "filter-analytic", "attribute-level", "attribute-code", "csv"},
+                {"help", "children", "summary", "hide-zero", "daily-totals", "counterpart-detail", "filter-object-children",
+                 "attribute-break", "numbering", "write-numbering"});
+    if (a.has("help")) {
+        out << usage << "\n";
+        return 0;
+    }
+    if (!a.positional().isEmpty()) throw UsageError("argumento inesperado: " + a.positional().first());
+    if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
+    const ledger::LedgerRequest request = requestFrom(a);
+    if (!a.has("csv")) throw UsageError("informe a saída: --csv ARQUIVO");
+
+    SuiteSession session(a.value("db"), false, int(request.company), a.value("user"));
+    frame::TDataModule_Library module;
+    module.adopt(session.handle());
+    ledger::LedgerBook book(module.Database1);
+    if (!book.selectCompany(request.company)) {
+        err << QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.\n").arg(a.value("company"));
+        return 1;
+    }
+    BatchOutput output(a.value("csv"), err);
+    try {
+        book.run(request, ledger::LedgerRequest::Output::Export, output);
+    } catch (const frame::Abort&) {
+        return 1; // the run has said why
+    }
+    out << QString::fromUtf8("%1: %2\n").arg(a.value("csv"), book.header.filial);
+    module.Database1.close();
+    return 0;
+}
+
+} // namespace host

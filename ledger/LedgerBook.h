@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ledger/LedgerDataSets.h"
+#include "ledger/LedgerRequest.h"
+
+#include <QString>
+
+namespace db {
+class Database;
+}
+namespace report {
+class Report;
+}
+
+namespace ledger {
+
+class LedgerOutput;
+
+// The texts the run composes for the head of every page, and that each layout shows.
+struct LedgerHeader
+{
+    QString empresa;        // "code-name" of the company
+    QString filial;         // the branch caption
+    QString periodo;        // "dd/mm/yyyy a dd/mm/yyyy"
+    QString parametros;     // the parameters line
+    QString msg;            // the closing-release warning
+    bool msgVisible = false;
+    QString breakCaption;   // "Conta: ", "Objeto Custo: ", "Analítico: " or "Classificação:  "
+    QString saldoAnteriorVazio; // balance brought forward of an empty detailed ledger
+};
+
+// The General Ledger behind its window: the data sets, the state that the run and the
+// layouts' band handlers share, the run, the balance-brought-forward lookup, the official
+// book counters and the export pre-passes. The window reads its controls into a request and
+// hands it to run(); the batch command line does the same without a window.
+class LedgerBook
+{
+public:
+    explicit LedgerBook(db::Database& database);
+    ~LedgerBook();
+    LedgerBook(const LedgerBook&) = delete;
+    LedgerBook& operator=(const LedgerBook&) = delete;
+
+    LedgerDataSets data;
+    LedgerRequest request; // the options of the current run, read by the band handlers
+    LedgerHeader header;
+
+    // fields shared by the run and the band handlers
+    double numero_livro = 0;  // official book number
+    double pagina_livro = 0;  // last page used in that book
+    double pagina_maxima = 0; // pages per book (0: no limit)
+    double saldo_anterior = 0;
+    bool cachePages = true;   // off for an export, which produces no pages
+
+    // Moves Q_Empresa (opened when closed) to a company; false when it does not list it.
+    bool selectCompany(double code);
+
+    // --- the run ---
+    void run(const LedgerRequest& request, LedgerRequest::Output output, LedgerOutput& to);
+
+    // The layout the options choose and the data set that feeds it.
+    enum class Layout { Summary, Classification, Detailed };
+    Layout chosenLayout() const;
+    // The layout itself; nullptr for one this module does not print yet.
+    report::Report* layout(Layout which);
+
+    // --- the balance brought forward ---
+    enum class Source { Relatorio, Relatorio2, Resumo };
+    enum class Scope { Break, Attribute };
+    // Fills Q_Saldo_Anterior's parameters from the options and the source's current row and
+    // opens it; saldoAnterior() reads the result (NULL as 0).
+    void Pesquisa_Saldo_Anterior(Source source, Scope scope);
+    double saldoAnterior();
+    static double ClassificacaoParaNumero(const QString& classificacao);
+
+    // --- the official book counters ---
+    // Loads numero_livro, pagina_livro and pagina_maxima for the company and the fiscal
+    // year of the period's last day (0 each without a row).
+    void Pesquisa_Numero_Livro();
+    // Stores pagina_livro and numero_livro back on that fiscal year's row.
+    void gravaNumeracao();
+
+    // --- the export pre-passes: SALDO_FINAL of each row, in memory ---
+    void CalculaSaldoFinalRelatorio();
+    void CalculaSaldoFinalRelatorio2();
+    void CalculaSaldoFinalResumo();
+
+    // Gives memory back to the system during long productions.
+    static void LiberaMemoria();
+
+    // Field lists of the export (JSON arrays of {"campo", "descricao"}).
+    static QString summaryFields();
+    static QString detailFields();
+
+private:
+    db::Database& m_database;
+    bool m_produced = false; // a layout was produced in the current run
+
+    void runSteps(LedgerRequest::Output output, LedgerOutput& to);
+    int activeBranchCount();
+    void listBranches(int activeBranches, LedgerOutput& to);
+    void listDisregardedCounterparts();
+    void bindSummary();
+    void bindRelatorio();
+    void bindRelatorio2();
+    void bindEmptyLedgerBalance();
+    void bindAttributeSelection(db::Query& q) const;
+    QString parametersLine() const;
+    void readReleases();
+    void produce(LedgerRequest::Output output, LedgerOutput& to);
+    void calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn);
+
+    bool m_disregard = false; // the exclusion flag of the counterpart list
+};
+
+} // namespace ledger

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Query;
+}
+namespace report {
+class Report;
+}
+
+namespace ledger {
+
+// Where a run's results and refusals go: the window's boxes, preview, printer and export
+// dialog, or the batch command line's files and messages.
+class LedgerOutput
+{
+public:
+    virtual ~LedgerOutput() = default;
+    // A check the run does not pass: the message, in an error box; `focusBranches` puts the
+    // focus on the branch list. The run then ends silently (frame::Abort).
+    virtual void refuse(const QString& message, bool focusBranches) = 0;
+    // The printer dialog before printing; false when cancelled.
+    virtual bool confirmPrint() = 0;
+    virtual void preview(report::Report& layout) = 0;
+    virtual void print(report::Report& layout) = 0;
+    // The rows of a data set to delimited text, with the field list (JSON).
+    virtual void exportRows(db::Query& rows, const QString& fieldList) = 0;
+    // A step of a long run, for a progress line.
+    virtual void progress(const QString& step) { (void)step; }
+};
+
+} // namespace ledger

@@ -1,0 +1,442 @@
+// The ledger run: checks the period and the branches, fills the scratch lists, composes the
+// header texts, binds and opens the data set of the chosen layout and hands it to the output.
+
+#include "ledger/LedgerBook.h"
+#include "ledger/LedgerOutput.h"
+
+#include "db/Database.h"
+#include "frame/Failure.h"
+#include "frame/Helpers.h"
+#include "frame/TaggedValue.h"
+#include "report/Format.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace ledger {
+
+namespace {
+
+// The lines of a memo, as typed (a CR before the line feed is not part of the line).
+QStringList memoLines(const QString& text)
+{
+    QStringList lines = text.split('\n');
+    for (QString& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    return lines;
+}
+
+db::Value dateValue(const std::optional<QDate>& d)
+{
+    return d ? db::Value(QDateTime(*d, QTime(0, 0))) : db::Value();
+}
+
+db::Value originValue(int index)
+{
+    const QString code = originCode(index);
+    return code.isEmpty() ? db::Value() : db::Value(code);
+}
+
+void setRange(db::Query& q, const char* from, const char* to, double a, double b)
+{
+    q.param(from).value = a;
+    q.param(to).value = b;
+}
+
+void clearParams(db::Query& q, std::initializer_list<const char*> names)
+{
+    for (const char* n : names) q.param(n).clear();
+}
+
+QString fieldList(std::initializer_list<std::pair<const char*, const char*>> entries)
+{
+    QJsonArray list;
+    for (const auto& [campo, descricao] : entries)
+        list.append(QJsonObject{{"campo", QString::fromUtf8(campo)}, {"descricao", QString::fromUtf8(descricao)}});
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+// Runs `body`, then `cleanup` also when the body fails.
+template <typename Body, typename Cleanup>
+void withCleanup(Body body, Cleanup cleanup)
+{
+    try {
+        body();
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+    cleanup();
+}
+
+} // namespace
+
+QString originCode(int index)
+{
+    static const char* const codes[] = {"DAB", "DAC", "DAF", "AC", "AF"};
+    return index >= 0 && index < 5 ? QString::fromLatin1(codes[index]) : QString();
+}
+
+QString LedgerBook::summaryFields()
+{
+    return fieldList({{"DESCRICAO_QUEBRA", "Classificação"},
+                      {"LANCAMENTOS_QUEBRA", "Lançamentos"},
+                      {"DEBITO_QUEBRA", "Débito"},
+                      {"CREDITO_QUEBRA", "Crédito"},
+                      {"SALDO_FINAL", "Saldo"}});
+}
+
+QString LedgerBook::detailFields()
+{
+    return fieldList({{"ORIGEM", "Origem"},       {"DATA", "Data"},
+                      {"SEQUENCIAL_DIA", "Seq"},   {"CODIGO_FILIAL", "Filial"},
+                      {"CONTA", "Conta"},          {"CODIGO_OBJETO_CUSTO", "Obj"},
+                      {"CONTRA_PARTIDA", "Contra"}, {"OBJ_CUSTO_CONTRA_PARTIDA", "Obj"},
+                      {"DOCUMENTO", "Documento"},  {"HISTORICO", "Histórico"},
+                      {"ANALITICO", "Analítico"},  {"DEBITO", "Débito"},
+                      {"CREDITO", "Crédito"},      {"SALDO_FINAL", "Saldo"},
+                      {"USUARIO_CRIACAO", "Usuário"}, {"DATA_CRIACAO", "Data Criação"}});
+}
+
+LedgerBook::Layout LedgerBook::chosenLayout() const
+{
+    if (request.groupAll) return Layout::Summary;
+    return request.kind == 3 ? Layout::Classification : Layout::Detailed;
+}
+
+void LedgerBook::run(const LedgerRequest& options, LedgerRequest::Output output, LedgerOutput& to)
+{
+    request = options;
+    data.includeChildObjects = request.objectChildren || request.filterObjectChildren;
+    m_produced = false;
+    runSteps(output, to);
+}
+
+void LedgerBook::runSteps(LedgerRequest::Output output, LedgerOutput& to)
+{
+    const bool exporting = output == LedgerRequest::Output::Export;
+    cachePages = !exporting;
+
+    // the period
+    if (!request.from || !request.to) {
+        to.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
+        throw frame::Abort();
+    }
+    if (*request.to < *request.from) {
+        to.refuse(QString::fromUtf8("Data Inicial não pode ser maior que a Data Final!"), false);
+        throw frame::Abort();
+    }
+
+    const int activeBranches = activeBranchCount();
+    if (request.branchText.isEmpty()) {
+        to.refuse(QString::fromUtf8("É necessário informar a filial!"), true);
+        throw frame::Abort();
+    }
+    listBranches(activeBranches, to);
+    listDisregardedCounterparts();
+
+    bool printing = output == LedgerRequest::Output::Print;
+    if (printing && !to.confirmPrint()) printing = false; // nothing to print; the counters still follow
+    if (output != LedgerRequest::Output::Print || printing) {
+        // header texts
+        saldo_anterior = 0;
+        header.empresa = data.Q_Empresa.isOpen() && !data.Q_Empresa.isEmpty()
+                             ? data.Q_Empresa.field("EMPRESA").asString()
+                             : QString();
+        header.periodo = request.from->toString("dd/MM/yyyy") + " a " + request.to->toString("dd/MM/yyyy");
+        header.parametros.clear();
+        header.saldoAnteriorVazio.clear();
+
+        to.progress(QString::fromUtf8("Lendo os lançamentos"));
+        data.Q_Resumo.close();
+        bindSummary();
+        if (request.kind == 3) {
+            data.Q_Relatorio2.close();
+            bindRelatorio2();
+            header.breakCaption = QString::fromUtf8("Classificação:  ");
+            header.parametros = parametersLine();
+            if (request.groupAll) {
+                data.Q_Resumo.param("ordem").value = double(request.order);
+                data.Q_Resumo.param("classificacao_inicial").value = ClassificacaoParaNumero(request.classificationFrom);
+                data.Q_Resumo.param("classificacao_final").value = ClassificacaoParaNumero(request.classificationTo);
+                data.openResumo();
+            } else {
+                data.openRelatorio2();
+            }
+        } else {
+            data.Q_Relatorio.close();
+            bindRelatorio();
+            static const char* const captions[] = {"Conta: ", "Objeto Custo: ", "Analítico: "};
+            header.breakCaption = QString::fromUtf8(captions[request.kind]);
+            header.parametros = parametersLine();
+            if (request.groupAll) {
+                request.classificationFrom = "0";
+                request.classificationTo = "9999999999999999";
+                data.Q_Resumo.param("ordem").value = double(request.order);
+                data.Q_Resumo.param("classificacao_inicial").value = ClassificacaoParaNumero(request.classificationFrom);
+                data.Q_Resumo.param("classificacao_final").value = ClassificacaoParaNumero(request.classificationTo);
+                data.openResumo();
+            } else {
+                data.openRelatorio();
+                if (data.Q_Relatorio.isEmpty()) bindEmptyLedgerBalance();
+            }
+        }
+
+        // the counterpart detail starts empty; the detail bands reopen it per item
+        data.Q_detalhe.close();
+        data.Q_detalhe.param("id_lancamento_contabil").value = 0.0;
+        data.Q_detalhe.param("id_item_lancamento").value = 0.0;
+        if (!data.Q_detalhe.isPrepared()) data.Q_detalhe.prepare();
+        data.Q_detalhe.open();
+
+        readReleases();
+        produce(output, to);
+    }
+
+    if (request.writeNumbering) {
+        // Without a production in this run the window's counters may belong to another
+        // company or year: take the stored ones, so nothing but them is written back.
+        if (!m_produced) Pesquisa_Numero_Livro();
+        gravaNumeracao();
+    }
+}
+
+int LedgerBook::activeBranchCount()
+{
+    db::Query q(m_database);
+    q.setSql(QStringList{"SELECT /*8363*/ COUNT(*) + 1 QTDE FROM VORTA_FIS.FILIAL ", " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                         "   AND ATIVO = 1 "});
+    q.param("CODIGO_EMPRESA").value = request.company;
+    q.open();
+    return q.isEmpty() ? 0 : q.field("QTDE").asInteger();
+}
+
+void LedgerBook::listBranches(int activeBranches, LedgerOutput& to)
+{
+    const double owner = frame::EmpresaDaFilial(request.company);
+    frame::LimpaClausulaIn(1);
+    QString caption;
+    int listed = 0;
+    for (const QString& line : memoLines(request.branchText)) {
+        if (line.trimmed().isEmpty()) continue;
+        data.Q_Id.close();
+        data.Q_Id.param("codigo_filial").value = line;
+        data.Q_Id.param("codigo_empresa").value = owner;
+        data.Q_Id.open();
+        if (data.Q_Id.isEmpty()) {
+            to.refuse(QString::fromUtf8("Filial (") + line + QString::fromUtf8(") não cadastrada para empresa informada!"),
+                      true);
+            throw frame::Abort();
+        }
+        frame::InsereClausulaIn(1, frame::TaggedValue::real(data.Q_Id.field("ID_FILIAL").asDouble()));
+        caption = caption.isEmpty() ? line.trimmed() : caption + " / " + line.trimmed();
+        ++listed;
+    }
+    if (listed == activeBranches) caption = "< Todas >";
+    if (listed == 1) caption = data.Q_Id.field("RAZAO_FILIAL").asString();
+    header.filial = caption;
+}
+
+void LedgerBook::listDisregardedCounterparts()
+{
+    frame::LimpaClausulaIn(99);
+    m_disregard = false;
+    if (request.disregardText.isEmpty()) return;
+    for (const QString& line : memoLines(request.disregardText)) {
+        if (line.trimmed().isEmpty()) continue;
+        m_disregard = true;
+        bool ok = false;
+        const int account = line.trimmed().toInt(&ok);
+        frame::InsereClausulaIn(99, frame::TaggedValue::integer(ok ? account : 0));
+    }
+}
+
+void LedgerBook::bindAttributeSelection(db::Query& q) const
+{
+    static const char* const flags[] = {"Atributo1", "Atributo2", "Atributo3"};
+    static const char* const codes[] = {"codigo_atributo_um_objeto", "codigo_atributo_dois_objeto",
+                                        "codigo_atributo_tres_objeto"};
+    // Shown options without a chosen level select nothing: every level passes as 0, as when
+    // the options are hidden (a NULL flag would drop every item).
+    const int level = request.attributePanelVisible ? request.attributeLevel : -1;
+    for (int n = 0; n < 3; ++n) {
+        const bool chosen = n == level;
+        q.param(flags[n]).value = chosen ? 1.0 : 0.0;
+        q.param(codes[n]).value = chosen ? request.attributeCodes[size_t(n)] : 0.0;
+    }
+}
+
+// The ranges of Q_Relatorio: the kind's own, or a filter's, or none.
+static void bindDetailRanges(db::Query& q, const LedgerRequest& r)
+{
+    clearParams(q, {"conta", "conta2", "objeto", "objeto2", "origem_analitica", "codigo_analitico", "codigo_analitico2"});
+    if (r.kind == 0) setRange(q, "conta", "conta2", r.accountFrom, r.accountTo);
+    else if (r.filterAccount) setRange(q, "conta", "conta2", r.filterAccountFrom, r.filterAccountTo);
+    if (r.kind == 1) setRange(q, "objeto", "objeto2", r.objectFrom, r.objectTo);
+    else if (r.filterObject) setRange(q, "objeto", "objeto2", r.filterObjectFrom, r.filterObjectTo);
+    if (r.kind == 2) {
+        q.param("origem_analitica").value = originValue(r.origin);
+        setRange(q, "codigo_analitico", "codigo_analitico2", r.analyticFrom, r.analyticTo);
+    } else if (r.filterAnalytic) {
+        q.param("origem_analitica").value = originValue(r.filterOrigin);
+        setRange(q, "codigo_analitico", "codigo_analitico2", r.filterAnalyticFrom, r.filterAnalyticTo);
+    }
+}
+
+// The ranges of Q_Relatorio2: the filters only (the classification bounds are its own).
+static void bindFilterRanges(db::Query& q, const LedgerRequest& r)
+{
+    clearParams(q, {"objeto", "objeto2", "origem_analitica", "codigo_analitico", "codigo_analitico2"});
+    if (r.filterObject) setRange(q, "objeto", "objeto2", r.filterObjectFrom, r.filterObjectTo);
+    if (r.filterAnalytic) {
+        q.param("origem_analitica").value = originValue(r.filterOrigin);
+        setRange(q, "codigo_analitico", "codigo_analitico2", r.filterAnalyticFrom, r.filterAnalyticTo);
+    }
+}
+
+static void bindPeriodAndFilters(db::Query& q, const LedgerRequest& r, bool withKind)
+{
+    q.param("data_inicial").value = dateValue(r.from);
+    q.param("data_final").value = dateValue(r.to);
+    q.param("empresa").value = r.company;
+    if (withKind) {
+        q.param("ESPECIE").value = double(r.kind);
+        q.param("FILTRA_CONTA").value = (r.filterAccount || r.kind == 0) ? 1.0 : 0.0;
+    }
+    q.param("FILTRA_OBJETO").value = (r.filterObject || r.kind == 1) ? 1.0 : 0.0;
+    q.param("FILTRA_ANALITICO").value = (r.filterAnalytic || r.kind == 2) ? 1.0 : 0.0;
+}
+
+void LedgerBook::bindSummary()
+{
+    db::Query& q = data.Q_Resumo;
+    bindPeriodAndFilters(q, request, true);
+    clearParams(q, {"conta", "conta2"});
+    if (request.kind == 3) {
+        bindFilterRanges(q, request);
+    } else {
+        bindDetailRanges(q, request);
+    }
+    bindAttributeSelection(q);
+}
+
+void LedgerBook::bindRelatorio()
+{
+    db::Query& q = data.Q_Relatorio;
+    bindPeriodAndFilters(q, request, true);
+    bindDetailRanges(q, request);
+    bindAttributeSelection(q);
+    q.param("DESCONSIDERA_CONTRA").value = m_disregard ? 1.0 : 0.0;
+}
+
+void LedgerBook::bindRelatorio2()
+{
+    db::Query& q = data.Q_Relatorio2;
+    bindPeriodAndFilters(q, request, false);
+    bindFilterRanges(q, request);
+    bindAttributeSelection(q);
+    q.param("DESCONSIDERA_CONTRA").value = m_disregard ? 1.0 : 0.0;
+    q.param("ordem").value = double(request.order);
+    q.param("classificacao_inicial").value = ClassificacaoParaNumero(request.classificationFrom);
+    q.param("classificacao_final").value = ClassificacaoParaNumero(request.classificationTo);
+}
+
+void LedgerBook::bindEmptyLedgerBalance()
+{
+    db::Query& q = data.Q_Saldo_Anterior;
+    q.close();
+    q.param("data_inicial").value = dateValue(request.from);
+    q.param("codigo_empresa").value = request.company;
+    bindDetailRanges(q, request);
+    bindAttributeSelection(q);
+    clearParams(q, {"classificacao_inicial", "classificacao_final"});
+    data.openSaldoAnterior();
+    header.saldoAnteriorVazio = report::formatNumber(saldoAnterior(), QString::fromUtf8(",0.00 D;,0.00 C;,0.00"));
+}
+
+QString LedgerBook::parametersLine() const
+{
+    const LedgerRequest& r = request;
+    using report::plainNumber;
+    QString line;
+    switch (r.kind) {
+    case 0:
+        line = QString::fromUtf8("Conta Contábil : ") + plainNumber(r.accountFrom) + " a " + plainNumber(r.accountTo);
+        break;
+    case 1:
+        line = QString::fromUtf8("Objeto Custo : ") + plainNumber(r.objectFrom) + " a " + plainNumber(r.objectTo);
+        break;
+    case 2:
+        line = QString::fromUtf8("Código Analítico (") + originCode(r.origin) + ") : " + plainNumber(r.analyticFrom) +
+               " a " + plainNumber(r.analyticTo);
+        break;
+    default:
+        line = QString::fromUtf8("Classificação :   ") + r.classificationFrom + " a " + r.classificationTo;
+    }
+    if (r.filterAccount && r.kind != 3)
+        line += QString::fromUtf8(" - Conta Contábil : ") + plainNumber(r.filterAccountFrom) + " a " +
+                plainNumber(r.filterAccountTo);
+    if (r.filterObject)
+        line += QString::fromUtf8(" - Objeto Custo : ") + plainNumber(r.filterObjectFrom) + " a " +
+                plainNumber(r.filterObjectTo);
+    if (r.filterAnalytic)
+        line += QString::fromUtf8(" - Código Analítico (") + originCode(r.filterOrigin) +
+                ") : " + plainNumber(r.filterAnalyticFrom) + " a " + plainNumber(r.filterAnalyticTo);
+    return line;
+}
+
+void LedgerBook::readReleases()
+{
+    db::Query& q = data.Q_Liberacao;
+    q.close();
+    q.param("DATA_INICIAL").value = dateValue(request.from);
+    q.param("CODIGO_EMPRESA").value = request.company;
+    q.open();
+    const bool released = !q.isEmpty() && !q.field("DATAS").isNull();
+    header.msgVisible = released;
+    header.msg = released ? QString::fromUtf8("Os dados deste relatório podem estar inconsistentes, pois houve liberação de "
+                                              "fechamento nos dias ") +
+                                q.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.")
+                          : QString();
+}
+
+void LedgerBook::produce(LedgerRequest::Output output, LedgerOutput& to)
+{
+    const Layout chosen = chosenLayout();
+    if (output == LedgerRequest::Output::Export) {
+        to.progress(QString::fromUtf8("Exportando"));
+        if (chosen == Layout::Summary) {
+            db::Query& q = data.Q_Resumo;
+            q.setFilter("LINHA = 1");
+            q.setFiltered(true);
+            withCleanup(
+                [&] {
+                    CalculaSaldoFinalResumo();
+                    to.exportRows(q, summaryFields());
+                },
+                [&] { q.setFiltered(false); });
+        } else if (chosen == Layout::Classification) {
+            CalculaSaldoFinalRelatorio2();
+            to.exportRows(data.Q_Relatorio2, detailFields());
+        } else {
+            CalculaSaldoFinalRelatorio();
+            to.exportRows(data.Q_Relatorio, detailFields());
+        }
+        return;
+    }
+
+    report::Report* chosenReport = layout(chosen);
+    if (!chosenReport) {
+        static const char* const names[] = {"resumido (\"Agrupar todos\")", "por classificação", "detalhado"};
+        throw frame::Failure(QString::fromUtf8("O leiaute %1 do Razão Contábil ainda não está disponível para "
+                                               "visualizar ou imprimir; use \"Exportar\".")
+                                 .arg(QString::fromUtf8(names[int(chosen)])));
+    }
+    to.progress(QString::fromUtf8("Gerando as páginas"));
+    m_produced = true;
+    if (output == LedgerRequest::Output::Preview) to.preview(*chosenReport);
+    else to.print(*chosenReport);
+}
+
+} // namespace ledger
