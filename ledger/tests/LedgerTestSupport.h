@@ -1,0 +1,72 @@
+#pragma once
+
+// What the ledger's tests share: a run's output that records refusals and writes the export
+// through the real delimited-text writer, and the reading of that file.
+
+#include "forms/DelimitedExport.h"
+#include "ledger/LedgerOutput.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace ledger::testing {
+
+class RecordingOutput : public LedgerOutput
+{
+public:
+    QStringList refusals;
+    QList<bool> focusBranches;
+    bool printAnswer = false;
+    int printDialogs = 0;
+    int previews = 0, prints = 0;
+    bool exportedFiltered = false;
+    QList<QStringList> rows; // the exported file's lines split at ";", heading first
+
+    void refuse(const QString& message, bool focus) override
+    {
+        refusals << message;
+        focusBranches << focus;
+    }
+    bool confirmPrint() override
+    {
+        ++printDialogs;
+        return printAnswer;
+    }
+    void preview(report::Report&) override { ++previews; }
+    void print(report::Report&) override { ++prints; }
+    void exportRows(db::Query& q, const QString& fieldList) override
+    {
+        exportedFiltered = q.isFiltered();
+        const QString path = m_dir.filePath("export.txt");
+        forms::exportDelimited(q, path, fieldList);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        rows.clear();
+        for (const QString& line : QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts)) {
+            QStringList cells = line.split(';');
+            cells.removeLast(); // every value ends with ";"
+            rows << cells;
+        }
+    }
+
+    // The column of the exported rows under a heading (the first of that name).
+    QStringList column(const QString& heading) const
+    {
+        const qsizetype c = rows.isEmpty() ? -1 : rows[0].indexOf(heading);
+        QStringList out;
+        for (qsizetype r = 1; r < rows.size(); ++r) out << (c < 0 ? QString() : rows[r][c]);
+        return out;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// An exported amount ("1.234,56" style without separators: "-1234,5") in cents.
+inline long long cents(const QString& text)
+{
+    return text.isEmpty() ? 0 : llround(QString(text).replace(',', '.').toDouble() * 100);
+}
+
+} // namespace ledger::testing
