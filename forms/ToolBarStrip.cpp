@@ -37,7 +37,7 @@ ToolBarStrip::ToolBarStrip(QWidget* parent) : QFrame(parent)
 }
 
 QToolButton* ToolBarStrip::addButton(const QString& objectName, const QString& caption, const QString& hint,
-                                     const QString& icon)
+                                     const QString& icon, QWidget* before)
 {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(objectName);
@@ -47,14 +47,15 @@ QToolButton* ToolBarStrip::addButton(const QString& objectName, const QString& c
     b->setIcon(QIcon(icon));
     b->setIconSize(QSize(18, 18));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setFixedSize(72, 26);
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
+    b->setFixedSize(std::max(72, b->sizeHint().width()), 26); // the whole caption, never elided
     QPalette navy = b->palette();
     navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     b->setPalette(navy);
-    m_buttons->insertWidget(m_buttons->count() - 1, b);
+    const int at = before ? m_buttons->indexOf(before) : -1;
+    m_buttons->insertWidget(at >= 0 ? at : m_buttons->count() - 1, b);
     return b;
 }
 

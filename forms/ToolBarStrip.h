@@ -15,7 +15,9 @@ class ToolBarStrip : public QFrame
 public:
     explicit ToolBarStrip(QWidget* parent);
 
-    QToolButton* addButton(const QString& objectName, const QString& caption, const QString& hint, const QString& icon);
+    // A button at the end of the row, or in front of `before`.
+    QToolButton* addButton(const QString& objectName, const QString& caption, const QString& hint, const QString& icon,
+                           QWidget* before = nullptr);
     void addDivider();
     void addStretch();
 

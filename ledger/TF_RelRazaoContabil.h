@@ -1,16 +1,150 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/TF_Print_Form5.h"
+#include "frame/TaggedValue.h"
+#include "ledger/LedgerBook.h"
+#include "ledger/LedgerRequest.h"
+
+#include <QHash>
+#include <QPrinter>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace forms {
+class MaskedDateEdit;
+class RadioGroup;
+class TNumEdit;
+} // namespace forms
 
 namespace ledger {
 
-// The General Ledger window.
-class TF_RelRazaoContabil : public QDialog
+struct Search;
+
+// The General Ledger window: the company, period, branches, kind and ranges, the printing
+// options, and the three buttons that run the ledger (preview, print, export).
+class TF_RelRazaoContabil : public forms::TF_Print_Form5
 {
     Q_OBJECT
 public:
     explicit TF_RelRazaoContabil(QWidget* owner = nullptr);
     ~TF_RelRazaoContabil() override;
+
+    LedgerBook book;
+    db::Query& Q_Empresa;
+    db::Query& Q_Filial;
+
+    double empresa = 0;        // the company the branch list was last filled for
+    int baseGroupHeight = 0;   // GroupBox1 and the window as shown, without PnlAtributo when hidden
+    int baseWindowHeight = 0;
+
+    // tool bar
+    QToolButton* bExportarPDF;
+
+    // company, period, branches
+    QComboBox* DBLookupComboBox1;
+    forms::MaskedDateEdit* AdrockDateTimeEdit1;
+    forms::MaskedDateEdit* AdrockDateTimeEdit2;
+    QPlainTextEdit* MemoFilial;
+    QToolButton* b_filial;
+
+    // kind and its ranges
+    forms::RadioGroup* AdrockRadioGroup1;
+    forms::TNumEdit *NumEdit1, *NumEdit7, *NumEdit2, *NumEdit10, *NumEdit5, *NumEdit11;
+    QLineEdit *Edit1, *Edit2;
+    QToolButton *SpeedButton8, *SpeedButton4, *SpeedButton1, *SpeedButton6, *SpeedButton11, *SpeedButton12,
+        *SpeedButton9, *SpeedButton10;
+    QCheckBox* ChkBxIncluirObjetosFilhosEspecie;
+    QComboBox* ComboBox1;
+    QWidget* kindRows[4]; // the range row of each kind
+
+    QCheckBox* CheckBox7; // "Agrupar todos"
+    QCheckBox* CheckBox8; // "Ocultar grupos com saldo Zero"
+    QPlainTextEdit* MemoDescContraPartida;
+    QToolButton* b_descContraPartida;
+
+    // printing options
+    QGroupBox* GroupBox1;
+    QWidget *Panel2, *PnlOrdem, *PnlNumero, *PnlAtributo, *PnlAtributoObjCusto;
+    QCheckBox *CheckBox9, *CheckBox1, *CheckBox2, *CheckBox4, *CheckBox3, *CheckBox5, *CheckBox6;
+    forms::TNumEdit *NumEdit4, *NumEdit12, *NumEdit3, *NumEdit8, *NumEdit6, *NumEdit9;
+    QToolButton *SpeedButton2, *SpeedButton7, *SpeedButton3, *SpeedButton5, *SpeedButton13, *SpeedButton14;
+    QWidget *accountFilterRange, *objectFilterRange, *analyticFilterRange;
+    QCheckBox* ChkBxIncluirObjetosFilhosOpcoesImpressao;
+    QComboBox* ComboBox2;
+    forms::RadioGroup* ARdGOrdenacao;
+    QLabel* lbNumeroLivro;   // the book number
+    QLabel* lbPaginaInicial; // the first page
+    QCheckBox* CBAtributo;
+    forms::RadioGroup* cxRGAtributo;
+    QWidget* PnlAtributoN[3];
+    forms::TNumEdit* EditAtributo[3]; // EditAtributoUm, EditAtributoDois, EditAtributoTres
+    QToolButton* b_PesquisaAtributo[3];
+    QLabel* lbDescricaoAtributo[3];
+    QCheckBox* CBQuebraAtributo[3];
+
+    // --- what the user does ---
+    void FormShow() override;
+    void DBLookupComboBox1CloseUp(); // the company chosen (or left unchanged)
+    void chooseCompanyRow(int row);  // the drop-down moved to a row of Q_Empresa (0-based)
+    void AdrockRadioGroup1Click();
+    void ARdGOrdenacaoClick();
+    void CheckBox2Click();
+    void CheckBox4Click();
+    void CheckBox3Click();
+    void ComboBox1Change();
+    void CheckBox7Click();
+    void CheckBox5Click();
+    void CBAtributoClick();
+    void cxRGAtributoClick();
+    void EditAtributoExit(int level);
+    void costObjectExit(forms::TNumEdit* field);
+    void AjustaAltura();
+
+    // the searches, by button
+    void search(QToolButton* button);
+
+    // --- the run ---
+    LedgerRequest readRequest() const;
+    void B_VisualizaClick(QObject* sender) override;
+    void B_ImprimeClick(QObject* sender) override;
+    void bExportarPDFClick();
+
+    QPrinter printer;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildTop();
+    void buildOptions();
+    void connectHandlers();
+    void setTabOrder();
+    void showKindRow(int kind);
+    void runLedger(LedgerRequest::Output output);
+    void setLocked(QWidget* w, bool locked);
+    double currentCompany() const;
+
+    struct SearchButton
+    {
+        std::function<Search()> search;
+        QWidget* target;
+        std::function<void(const frame::TaggedValue&)> fill;
+    };
+    QHash<QToolButton*, SearchButton> m_searches;
+    struct F3Key
+    {
+        QToolButton* button;
+        bool onlyWhileEnabled;
+    };
+    QHash<QObject*, F3Key> m_f3;
+    bool m_shown = false;
 };
 
 // The most recently created ledger window.

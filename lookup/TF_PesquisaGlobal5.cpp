@@ -165,6 +165,12 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
     ComboBox2->installEventFilter(this);
 }
 
+TF_PesquisaGlobal5& searchDialog()
+{
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    return *F_PesquisaGlobal5;
+}
+
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5()
 {
     if (F_PesquisaGlobal5 == this) F_PesquisaGlobal5 = nullptr;

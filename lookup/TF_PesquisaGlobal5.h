@@ -87,4 +87,7 @@ private:
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
 
+// The module-wide search dialog; created here when the module's start-up has not made it.
+TF_PesquisaGlobal5& searchDialog();
+
 } // namespace lookup

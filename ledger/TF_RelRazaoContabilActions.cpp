@@ -1,0 +1,554 @@
+// What the ledger window does when it is shown and when the user works its controls: the
+// company and branch list, the kind and its ranges, the filters, the numbering, the cost-object
+// attributes, the searches, the height adjustment and the run behind the tool bar.
+
+#include "ledger/LedgerOutput.h"
+#include "ledger/LedgerSearches.h"
+#include "ledger/TF_RelRazaoContabil.h"
+
+#include "db/Query.h"
+#include "forms/MaskedDateEdit.h"
+#include "forms/RadioGroup.h"
+#include "forms/TF_Exportar.h"
+#include "forms/TNumEdit.h"
+#include "frame/Failure.h"
+#include "frame/FailureDispatcher.h"
+#include "frame/Helpers.h"
+#include "frame/ModalUi.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+#include "report/Format.h"
+#include "report/PrinterDevice.h"
+#include "report/Producer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace ledger {
+
+namespace {
+
+const QColor inactiveBorder(0xD4, 0xD0, 0xC8);
+
+template <typename Handler>
+auto guarded(Handler handler)
+{
+    return [handler] { frame::FailureDispatcher::guard(handler); };
+}
+
+void appendLine(QPlainTextEdit* memo, const QString& line)
+{
+    memo->appendPlainText(line);
+}
+
+} // namespace
+
+void TF_RelRazaoContabil::connectHandlers()
+{
+    connect(bExportarPDF, &QToolButton::clicked, this, guarded([this] { bExportarPDFClick(); }));
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int row) {
+        frame::FailureDispatcher::guard([&] {
+            chooseCompanyRow(row);
+            DBLookupComboBox1CloseUp();
+        });
+    });
+    connect(AdrockRadioGroup1, &forms::RadioGroup::clicked, this, guarded([this] { AdrockRadioGroup1Click(); }));
+    connect(ARdGOrdenacao, &forms::RadioGroup::clicked, this, guarded([this] { ARdGOrdenacaoClick(); }));
+    connect(CheckBox2, &QCheckBox::clicked, this, guarded([this] { CheckBox2Click(); }));
+    connect(CheckBox4, &QCheckBox::clicked, this, guarded([this] { CheckBox4Click(); }));
+    connect(CheckBox3, &QCheckBox::clicked, this, guarded([this] { CheckBox3Click(); }));
+    connect(ComboBox1, &QComboBox::activated, this, guarded([this] { ComboBox1Change(); }));
+    connect(CheckBox7, &QCheckBox::clicked, this, guarded([this] { CheckBox7Click(); }));
+    connect(CheckBox5, &QCheckBox::clicked, this, guarded([this] { CheckBox5Click(); }));
+    connect(CBAtributo, &QCheckBox::clicked, this, guarded([this] { CBAtributoClick(); }));
+    connect(cxRGAtributo, &forms::RadioGroup::clicked, this, guarded([this] { cxRGAtributoClick(); }));
+    for (int n = 0; n < 3; ++n)
+        connect(EditAtributo[n], &forms::TNumEdit::exited, this, guarded([this, n] { EditAtributoExit(n); }));
+    for (forms::TNumEdit* field : {NumEdit2, NumEdit10})
+        connect(field, &forms::TNumEdit::exited, this, guarded([this, field] { costObjectExit(field); }));
+
+    // the searches: what each button looks for and where the result goes
+    auto number = [](forms::TNumEdit* e) {
+        return [e](const frame::TaggedValue& v) { e->setValue(v.toDouble()); };
+    };
+    auto text = [](QLineEdit* e) {
+        return [e](const frame::TaggedValue& v) { e->setText(v.toString()); };
+    };
+    auto company = [this] { return currentCompany(); };
+    auto accounts = [company] { return searches::leafAccounts(company()); };
+    auto byClassification = [company] { return searches::leafAccountsByClassification(company()); };
+    auto analytic = [](QComboBox* origin) { return [origin] { return searches::analyticCodes(origin->currentIndex()); }; };
+    m_searches = {
+        {SpeedButton8, {accounts, NumEdit1, number(NumEdit1)}},
+        {SpeedButton4, {accounts, NumEdit7, number(NumEdit7)}},
+        {SpeedButton2, {accounts, NumEdit4, number(NumEdit4)}},
+        {SpeedButton7, {accounts, NumEdit12, number(NumEdit12)}},
+        {b_descContraPartida,
+         {accounts, MemoDescContraPartida, [this](const frame::TaggedValue& v) { appendLine(MemoDescContraPartida, v.toString()); }}},
+        {SpeedButton9, {byClassification, Edit1, text(Edit1)}},
+        {SpeedButton10, {byClassification, Edit2, text(Edit2)}},
+        {SpeedButton1, {searches::activeCostObjects, NumEdit2, number(NumEdit2)}},
+        {SpeedButton6, {searches::activeCostObjects, NumEdit10, number(NumEdit10)}},
+        {SpeedButton3, {searches::allCostObjects, NumEdit3, number(NumEdit3)}},
+        {SpeedButton5, {searches::allCostObjects, NumEdit8, number(NumEdit8)}},
+        {SpeedButton11, {analytic(ComboBox1), NumEdit5, number(NumEdit5)}},
+        {SpeedButton12, {analytic(ComboBox1), NumEdit11, number(NumEdit11)}},
+        {SpeedButton13, {analytic(ComboBox2), NumEdit6, number(NumEdit6)}},
+        {SpeedButton14, {analytic(ComboBox2), NumEdit9, number(NumEdit9)}},
+        {b_filial, {[company] { return searches::branches(company()); }, MemoFilial,
+                    [this](const frame::TaggedValue& v) { appendLine(MemoFilial, v.toString()); }}},
+    };
+    for (int n = 0; n < 3; ++n)
+        m_searches.insert(b_PesquisaAtributo[n], {[n] { return searches::attributes(n); }, EditAtributo[n],
+                                                  [this, n](const frame::TaggedValue& v) {
+                                                      EditAtributo[n]->setValue(v.toDouble());
+                                                      EditAtributoExit(n);
+                                                  }});
+    for (auto it = m_searches.begin(); it != m_searches.end(); ++it) {
+        QToolButton* button = it.key();
+        connect(button, &QToolButton::clicked, this, guarded([this, button] { search(button); }));
+    }
+
+    // F3 in a field runs its button's search
+    const std::pair<QObject*, QToolButton*> whileEnabled[] = {
+        {NumEdit1, SpeedButton8}, {NumEdit7, SpeedButton4}, {NumEdit2, SpeedButton1}, {NumEdit10, SpeedButton6},
+        {NumEdit4, SpeedButton2}, {NumEdit12, SpeedButton7}, {NumEdit3, SpeedButton3}, {NumEdit8, SpeedButton5},
+        {Edit1, SpeedButton9},    {Edit2, SpeedButton10}};
+    for (const auto& [field, button] : whileEnabled) m_f3.insert(field, {button, true});
+    const std::pair<QObject*, QToolButton*> always[] = {
+        {NumEdit5, SpeedButton11},        {NumEdit11, SpeedButton12},       {NumEdit6, SpeedButton13},
+        {NumEdit9, SpeedButton14},        {EditAtributo[0], b_PesquisaAtributo[0]},
+        {EditAtributo[1], b_PesquisaAtributo[1]}, {EditAtributo[2], b_PesquisaAtributo[2]},
+        {MemoFilial, b_filial},           {MemoDescContraPartida, b_descContraPartida}};
+    for (const auto& [field, button] : always) m_f3.insert(field, {button, false});
+}
+
+bool TF_RelRazaoContabil::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        // the text of a memo receives keys through its viewport's owner
+        auto it = m_f3.constFind(watched);
+        if (it != m_f3.constEnd()) {
+            if (!it->onlyWhileEnabled || it->button->isEnabled()) {
+                QToolButton* button = it->button;
+                frame::FailureDispatcher::guard([&] { search(button); });
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && watched == DBLookupComboBox1)
+        frame::FailureDispatcher::guard([this] { DBLookupComboBox1CloseUp(); });
+    return TF_Print_Form5::eventFilter(watched, event);
+}
+
+double TF_RelRazaoContabil::currentCompany() const
+{
+    if (!Q_Empresa.isOpen() || Q_Empresa.isEmpty()) return 0;
+    return const_cast<db::Query&>(Q_Empresa).field("CODIGO_EMPRESA").asDouble();
+}
+
+void TF_RelRazaoContabil::setLocked(QWidget* w, bool locked)
+{
+    w->setEnabled(!locked);
+    QPalette p = w->palette();
+    const QColor base = locked ? inactiveBorder : palette().color(QPalette::Active, QPalette::Base);
+    p.setColor(QPalette::Active, QPalette::Base, base);
+    p.setColor(QPalette::Inactive, QPalette::Base, base);
+    p.setColor(QPalette::Disabled, QPalette::Base, base);
+    w->setPalette(p);
+}
+
+// --- showing the window ---
+
+void TF_RelRazaoContabil::FormShow()
+{
+    TF_Print_Form5::FormShow();
+    if (m_shown) return;
+    m_shown = true;
+    // the design height, with the styled controls: every panel's room kept in the options group
+    layout()->activate();
+    setFixedHeight(layout()->sizeHint().height());
+
+    // the cost-object attributes as the suite is configured
+    db::Query config(*Q_Empresa.database());
+    config.setSql(QStringList{"SELECT /*8363*/ exibir_atributos_objeto_custo, nome_atributo_um_obj_custo, "
+                              "nome_atributo_dois_obj_custo, nome_atributo_tres_obj_custo ",
+                              "FROM vorta.config_vorta "});
+    config.open();
+    if (!config.isEmpty()) {
+        if (config.field("exibir_atributos_objeto_custo").asDouble() != 1) {
+            PnlAtributo->hide();
+            cxRGAtributo->setItemIndex(-1);
+        } else {
+            PnlAtributo->show();
+            cxRGAtributo->setItemCaption(0, config.field("nome_atributo_um_obj_custo").asString());
+            cxRGAtributo->setItemCaption(1, config.field("nome_atributo_dois_obj_custo").asString());
+            cxRGAtributo->setItemCaption(2, config.field("nome_atributo_tres_obj_custo").asString());
+            cxRGAtributo->setItemIndex(0);
+            cxRGAtributoClick();
+        }
+    }
+
+    const int attributes = PnlAtributo->isHidden() ? PnlAtributo->maximumHeight() : 0;
+    baseGroupHeight = GroupBox1->height() - attributes;
+    baseWindowHeight = height() - attributes;
+
+    CheckBox2Click();
+    CheckBox3Click();
+    CheckBox4Click();
+
+    Q_Empresa.open();
+    DBLookupComboBox1->clear();
+    for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
+        DBLookupComboBox1->addItem(Q_Empresa.field("EMPRESA").asString(), Q_Empresa.field("CODIGO_EMPRESA").asDouble());
+    Q_Empresa.first();
+    DBLookupComboBox1->setCurrentIndex(-1);
+
+    AdrockRadioGroup1->setItemIndex(0);
+    AdrockRadioGroup1Click();
+    AdrockDateTimeEdit1->setDate(QDate::currentDate());
+    AdrockDateTimeEdit2->setDate(QDate::currentDate());
+    empresa = 0;
+
+    // the default company: the owner of a branch company comes before the company itself
+    db::Query owner(*Q_Empresa.database());
+    owner.setSql(QStringList{"SELECT /*8363*/ CODIGO_EMPRESA FROM (",
+                             "  SELECT CODIGO_EMPRESA FROM VORTA_FIS.FILIAL",
+                             "   WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA AND COLIGADA = 0",
+                             "  UNION ALL",
+                             "  SELECT CODIGO_EMPRESA FROM VORTA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)",
+                             " WHERE ROWNUM = 1"});
+    owner.param("CODIGO_EMPRESA").value = double(frame::EmpresaAtual().toInt());
+    owner.open();
+    if (!owner.isEmpty()) {
+        const int row = DBLookupComboBox1->findData(owner.field("CODIGO_EMPRESA").asDouble());
+        DBLookupComboBox1->setCurrentIndex(row);
+        if (row >= 0) chooseCompanyRow(row);
+        DBLookupComboBox1CloseUp();
+    }
+    AjustaAltura();
+}
+
+// --- the company and its branches ---
+
+void TF_RelRazaoContabil::chooseCompanyRow(int row)
+{
+    if (row >= 0 && row < Q_Empresa.recordCount()) Q_Empresa.setRecNo(row + 1);
+}
+
+void TF_RelRazaoContabil::DBLookupComboBox1CloseUp()
+{
+    const double company = currentCompany();
+    if (company == empresa) return; // the same company: the list stays as the user edited it
+    Q_Filial.close();
+    Q_Filial.param("CODIGO_EMPRESA").value = company;
+    Q_Filial.open();
+
+    db::Query affiliate(*Q_Empresa.database());
+    affiliate.setSql(QStringList{" select /*8363*/ 1 from vorta_fis.filial ", "  where codigo_empresa_filial = :codigo_empresa ",
+                                 "    and coligada = 1 "});
+    affiliate.param("codigo_empresa").value = company;
+    affiliate.open();
+    const bool isAffiliate = !affiliate.isEmpty();
+
+    MemoFilial->clear();
+    QStringList codes;
+    for (Q_Filial.first(); !Q_Filial.eof(); Q_Filial.next()) {
+        const double code = Q_Filial.field("codigo_filial").asDouble();
+        if (!isAffiliate || code > 0) codes << report::plainNumber(code);
+    }
+    MemoFilial->setPlainText(codes.join('\n'));
+    setLocked(MemoFilial, isAffiliate);
+    b_filial->setEnabled(!isAffiliate);
+    empresa = company;
+}
+
+// --- the kind, its ranges and the filters ---
+
+void TF_RelRazaoContabil::showKindRow(int kind)
+{
+    switch (kind) {
+    case 0: NumEdit1->clear(), NumEdit7->clear(); break;
+    case 1: NumEdit2->clear(), NumEdit10->clear(); break;
+    case 2:
+        NumEdit5->clear(), NumEdit11->clear();
+        ComboBox1->setCurrentIndex(0);
+        break;
+    case 3: Edit1->clear(), Edit2->clear(); break;
+    }
+    for (int k = 0; k < 4; ++k) kindRows[k]->setVisible(k == kind);
+}
+
+void TF_RelRazaoContabil::AdrockRadioGroup1Click()
+{
+    const int kind = AdrockRadioGroup1->itemIndex();
+    showKindRow(kind);
+    auto offer = [](QCheckBox* filter, bool offered, const std::function<void()>& click) {
+        filter->setEnabled(offered);
+        if (!offered) {
+            filter->setChecked(false);
+            click();
+        }
+    };
+    offer(CheckBox2, kind == 1 || kind == 2, [this] { CheckBox2Click(); });
+    offer(CheckBox4, kind != 1, [this] { CheckBox4Click(); });
+    offer(CheckBox3, kind != 2, [this] { CheckBox3Click(); });
+    if (kind != 1) ChkBxIncluirObjetosFilhosEspecie->setChecked(false);
+    ChkBxIncluirObjetosFilhosEspecie->setVisible(kind == 1);
+    PnlOrdem->setVisible(kind == 3);
+    if (kind == 3) ARdGOrdenacao->setItemIndex(0);
+    AjustaAltura();
+}
+
+void TF_RelRazaoContabil::ARdGOrdenacaoClick()
+{
+    showKindRow(AdrockRadioGroup1->itemIndex());
+}
+
+void TF_RelRazaoContabil::CheckBox2Click()
+{
+    accountFilterRange->setVisible(CheckBox2->isChecked());
+    if (CheckBox2->isChecked()) NumEdit4->clear(), NumEdit12->clear();
+}
+
+void TF_RelRazaoContabil::CheckBox4Click()
+{
+    const bool on = CheckBox4->isChecked();
+    objectFilterRange->setVisible(on);
+    NumEdit3->clear(), NumEdit8->clear();
+    if (!on) ChkBxIncluirObjetosFilhosOpcoesImpressao->setChecked(false);
+    ChkBxIncluirObjetosFilhosOpcoesImpressao->setVisible(on);
+}
+
+void TF_RelRazaoContabil::CheckBox3Click()
+{
+    const bool on = CheckBox3->isChecked();
+    ComboBox2->setVisible(on);
+    analyticFilterRange->setVisible(on);
+    if (on) {
+        ComboBox2->setCurrentIndex(0);
+        NumEdit6->clear(), NumEdit9->clear();
+    }
+}
+
+void TF_RelRazaoContabil::ComboBox1Change()
+{
+    NumEdit5->clear(), NumEdit11->clear();
+}
+
+void TF_RelRazaoContabil::CheckBox7Click()
+{
+    CheckBox8->setEnabled(CheckBox7->isChecked());
+    if (!CheckBox7->isChecked()) CheckBox8->setChecked(false);
+}
+
+// --- numbering and attributes ---
+
+void TF_RelRazaoContabil::CheckBox5Click()
+{
+    PnlNumero->setVisible(CheckBox5->isChecked());
+    book.request.company = currentCompany();
+    book.request.to = AdrockDateTimeEdit2->date();
+    book.Pesquisa_Numero_Livro();
+    lbNumeroLivro->setText(report::plainNumber(book.numero_livro));
+    lbPaginaInicial->setText(report::plainNumber(book.pagina_livro + 1));
+    AjustaAltura();
+}
+
+void TF_RelRazaoContabil::CBAtributoClick()
+{
+    PnlAtributoObjCusto->setVisible(CBAtributo->isChecked());
+    AjustaAltura();
+}
+
+void TF_RelRazaoContabil::cxRGAtributoClick()
+{
+    const int level = cxRGAtributo->itemIndex();
+    for (int n = 0; n < 3; ++n) {
+        const bool chosen = n == level;
+        PnlAtributoN[n]->setEnabled(chosen);
+        setLocked(EditAtributo[n], !chosen);
+        if (!chosen) CBQuebraAtributo[n]->setChecked(false);
+    }
+}
+
+void TF_RelRazaoContabil::EditAtributoExit(int level)
+{
+    static const char* const tables[] = {"vorta_ger.atributo_um_objeto_custo", "vorta_ger.atributo_dois_objeto_custo",
+                                         "vorta_ger.atributo_tres_objeto_custo"};
+    static const char* const keys[] = {"codigo_atributo_um_objeto", "codigo_atributo_dois_objeto",
+                                       "codigo_atributo_tres_objeto"};
+    const double code = EditAtributo[level]->value();
+    lbDescricaoAtributo[level]->setText(
+        code == 0 ? QString("<Todos>")
+                  : frame::ConsultaValor(tables[level], "descricao", keys[level], QString(), frame::TaggedValue::real(code))
+                        .toString());
+}
+
+void TF_RelRazaoContabil::costObjectExit(forms::TNumEdit* field)
+{
+    if (AdrockRadioGroup1->itemIndex() != 1 || field->value() == 0) return;
+    db::Query q(*Q_Empresa.database());
+    q.setSql(QStringList{"SELECT /*8363*/ ativo from VORTA_ger.objeto_custo", "where codigo_objeto_custo = :codigo_objeto_custo "});
+    q.param("codigo_objeto_custo").value = field->value();
+    q.open();
+    if (!q.isEmpty() && q.field("ativo").asDouble() == 0) {
+        frame::ModalUi::instance().message(frame::ModalUi::Icon::Warning,
+                                           QString::fromUtf8("Objeto de Custo não esta Ativo!!"));
+        field->setFocus();
+        throw frame::Abort();
+    }
+}
+
+void TF_RelRazaoContabil::AjustaAltura()
+{
+    int group = baseGroupHeight, window = baseWindowHeight;
+    for (QWidget* p : {PnlOrdem, PnlNumero, PnlAtributoObjCusto}) {
+        if (!p->isHidden()) continue;
+        group -= p->property("designHeight").toInt();
+        window -= p->property("designHeight").toInt();
+    }
+    GroupBox1->setFixedHeight(group);
+    setFixedHeight(window);
+}
+
+// --- the searches ---
+
+void TF_RelRazaoContabil::search(QToolButton* button)
+{
+    const auto it = m_searches.constFind(button);
+    if (it == m_searches.constEnd()) return;
+    it->target->setFocus();
+    const Search s = it->search();
+    const frame::TaggedValue value =
+        lookup::searchDialog().Open(s.sql, s.resultField, s.firstSearchField, 3, lookup::pgStyle::pgWordSearch, QString());
+    if (!value.isNull()) it->fill(value);
+}
+
+// --- the run ---
+
+LedgerRequest TF_RelRazaoContabil::readRequest() const
+{
+    LedgerRequest r;
+    r.company = currentCompany();
+    r.from = AdrockDateTimeEdit1->date();
+    r.to = AdrockDateTimeEdit2->date();
+    r.branchText = MemoFilial->toPlainText();
+    r.kind = std::max(0, AdrockRadioGroup1->itemIndex());
+    r.accountFrom = NumEdit1->value(), r.accountTo = NumEdit7->value();
+    r.objectFrom = NumEdit2->value(), r.objectTo = NumEdit10->value();
+    r.objectChildren = ChkBxIncluirObjetosFilhosEspecie->isChecked();
+    r.origin = ComboBox1->currentIndex();
+    r.analyticFrom = NumEdit5->value(), r.analyticTo = NumEdit11->value();
+    r.classificationFrom = Edit1->text(), r.classificationTo = Edit2->text();
+    r.order = ARdGOrdenacao->itemIndex();
+    r.filterAccount = CheckBox2->isChecked();
+    r.filterAccountFrom = NumEdit4->value(), r.filterAccountTo = NumEdit12->value();
+    r.filterObject = CheckBox4->isChecked();
+    r.filterObjectFrom = NumEdit3->value(), r.filterObjectTo = NumEdit8->value();
+    r.filterObjectChildren = ChkBxIncluirObjetosFilhosOpcoesImpressao->isChecked();
+    r.filterAnalytic = CheckBox3->isChecked();
+    r.filterOrigin = ComboBox2->currentIndex();
+    r.filterAnalyticFrom = NumEdit6->value(), r.filterAnalyticTo = NumEdit9->value();
+    r.groupAll = CheckBox7->isChecked();
+    r.hideZeroGroups = CheckBox8->isChecked();
+    r.dailyTotals = CheckBox9->isChecked();
+    r.counterpartDetail = CheckBox1->isChecked();
+    r.disregardText = MemoDescContraPartida->toPlainText();
+    r.numbering = CheckBox5->isChecked();
+    r.writeNumbering = CheckBox6->isChecked();
+    r.attributePanelVisible = !PnlAtributoObjCusto->isHidden();
+    r.attributeLevel = cxRGAtributo->itemIndex();
+    for (size_t n = 0; n < 3; ++n) {
+        r.attributeCodes[n] = EditAtributo[n]->value();
+        r.attributeBreaks[n] = CBQuebraAtributo[n]->isChecked();
+        r.attributeNames[n] = cxRGAtributo->itemCaption(int(n));
+        r.attributeDescriptions[n] = lbDescricaoAtributo[n]->text();
+    }
+    return r;
+}
+
+namespace {
+
+// The run's results in the window: error boxes, the print dialog, the preview window, the
+// printer and the export dialog.
+class WindowOutput : public LedgerOutput
+{
+public:
+    WindowOutput(TF_RelRazaoContabil& window, QObject* sender) : m_window(window), m_sender(sender) {}
+
+    void refuse(const QString& message, bool focusBranches) override
+    {
+        frame::ModalUi::instance().message(frame::ModalUi::Icon::Error, message);
+        if (focusBranches) m_window.MemoFilial->setFocus();
+    }
+    bool confirmPrint() override { return m_window.PrintDialog1(m_window.printer); }
+    void preview(report::Report& layout) override { m_window.Preview(m_sender, layout); }
+    void print(report::Report& layout) override
+    {
+        report::PrinterDevice device(m_window.printer);
+        report::Producer().produce(layout, device);
+    }
+    void exportRows(db::Query& rows, const QString& fieldList) override
+    {
+        std::unique_ptr<forms::TF_Exportar> dialog(new forms::TF_Exportar(&m_window));
+        dialog->prc_set_query(&rows);
+        dialog->prc_set_JsonFields(fieldList);
+        dialog->prc_set_formaExportacao(2);
+        frame::ModalUi::instance().execWindow(*dialog);
+    }
+
+private:
+    TF_RelRazaoContabil& m_window;
+    QObject* m_sender;
+};
+
+} // namespace
+
+void TF_RelRazaoContabil::runLedger(LedgerRequest::Output output)
+{
+    const LedgerRequest request = readRequest();
+    QObject* sender = output == LedgerRequest::Output::Preview ? static_cast<QObject*>(B_Visualiza)
+                      : output == LedgerRequest::Output::Print ? static_cast<QObject*>(B_Imprime)
+                                                               : static_cast<QObject*>(bExportarPDF);
+    WindowOutput to(*this, sender);
+    // a summary of kinds 0 to 2 spans every classification, and says so in its fields
+    auto showClassificationRange = [&] {
+        if (request.groupAll && request.kind != 3) {
+            Edit1->setText(book.request.classificationFrom);
+            Edit2->setText(book.request.classificationTo);
+        }
+    };
+    try {
+        book.run(request, output, to);
+    } catch (...) {
+        showClassificationRange();
+        throw;
+    }
+    showClassificationRange();
+}
+
+void TF_RelRazaoContabil::B_VisualizaClick(QObject* sender)
+{
+    TF_Print_Form5::B_VisualizaClick(sender);
+    runLedger(LedgerRequest::Output::Preview);
+}
+
+void TF_RelRazaoContabil::B_ImprimeClick(QObject* sender)
+{
+    TF_Print_Form5::B_ImprimeClick(sender);
+    runLedger(LedgerRequest::Output::Print);
+}
+
+void TF_RelRazaoContabil::bExportarPDFClick()
+{
+    runLedger(LedgerRequest::Output::Export);
+}
+
+} // namespace ledger
