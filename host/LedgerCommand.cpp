@@ -7,8 +7,12 @@
 #include "host/SuiteSession.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/LedgerOutput.h"
+#include "report/DumpDevice.h"
+#include "report/PdfDevice.h"
+#include "report/Producer.h"
 
 #include <QElapsedTimer>
+#include <QSaveFile>
 
 namespace host {
 
@@ -16,7 +20,7 @@ namespace {
 
 const char* const usage =
     "uso: livros ledger --db ARQUIVO --company N --from DD/MM/AAAA --to DD/MM/AAAA --branches 0,1,...\n"
-    "                   [opções] --csv ARQUIVO\n"
+    "                   [opções] (--csv | --pdf | --dump) ARQUIVO\n"
     "  Gera o Razão Contábil sem a janela, com as mesmas opções e a mesma execução.\n"
     "  --db ARQUIVO          banco de dados da suíte\n"
     "  --company N           empresa (uma das empresas permitidas ao usuário)\n"
@@ -44,6 +48,8 @@ const char* const usage =
     "  --numbering           \"Utilizar numeração automática\" do livro oficial\n"
     "  --write-numbering     \"Gravar numeração\": grava livro e página ao final\n"
     "  --csv ARQUIVO         exporta as linhas em texto delimitado (\"Exportar\")\n"
+    "  --pdf ARQUIVO         imprime o livro em PDF (\"Imprime\", sem diálogo)\n"
+    "  --dump ARQUIVO        imprime o livro como lista de textos por página, com posições em mm\n"
     "  Saída 0: gerado; 1: a execução recusou as opções ou falhou; 2: argumentos inválidos.";
 
 QDate dateOption(const Arguments& a, const QString& name)
@@ -154,16 +160,41 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
     return r;
 }
 
-// The run's messages and files on the command line.
+// The run's messages and files on the command line: the printer is a PDF or a page dump.
 class BatchOutput : public ledger::LedgerOutput
 {
 public:
-    BatchOutput(const QString& csv, QTextStream& err) : m_csv(csv), m_err(err) { m_clock.start(); }
+    BatchOutput(const Arguments& a, QTextStream& err)
+        : m_csv(a.value("csv")), m_pdf(a.value("pdf")), m_dump(a.value("dump")), m_err(err)
+    {
+        m_clock.start();
+    }
 
     void refuse(const QString& message, bool) override { m_err << message << "\n"; }
-    bool confirmPrint() override { return false; }
+    bool confirmPrint() override { return true; }
     void preview(report::Report&) override {}
-    void print(report::Report&) override {}
+    int print(report::Report& layout) override
+    {
+        report::Producer producer;
+        producer.progress = [this](int pages) {
+            if (pages % 50 == 0) m_err << QString("\rPáginas: %1").arg(pages) << Qt::flush;
+        };
+        int pages = 0;
+        if (!m_pdf.isEmpty()) {
+            report::PdfDevice pdf(m_pdf);
+            pages = producer.produce(layout, pdf);
+        } else {
+            QSaveFile file(m_dump);
+            if (!file.open(QIODevice::WriteOnly))
+                throw frame::Failure(QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
+            report::DumpDevice dump(&file);
+            pages = producer.produce(layout, dump);
+            if (!file.commit())
+                throw frame::Failure(QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
+        }
+        m_err << QString("\rPáginas: %1\n").arg(pages);
+        return pages;
+    }
     void exportRows(db::Query& rows, const QString& fieldList) override
     {
         forms::exportDelimited(rows, m_csv, fieldList, [this](int written, int total) {
@@ -177,7 +208,7 @@ public:
     }
 
 private:
-    QString m_csv;
+    QString m_csv, m_pdf, m_dump;
     QTextStream& m_err;
     QElapsedTimer m_clock;
 };
@@ -188,7 +219,7 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
 {
     Arguments a(args,
                 {"db", "company", "user", "from", "to", "branches", "kind", "range", "origin", "order", "disregard",
-                 "filter-account", "filter-object", "filter-analytic", "attribute-level", "attribute-code", "csv"},
+                 "filter-account", "filter-object", "filter-analytic", "attribute-level", "attribute-code", "csv", "pdf", "dump"},
                 {"help", "children", "summary", "hide-zero", "daily-totals", "counterpart-detail", "filter-object-children",
                  "attribute-break", "numbering", "write-numbering"});
     if (a.has("help")) {
@@ -198,7 +229,8 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (!a.positional().isEmpty()) throw UsageError("argumento inesperado: " + a.positional().first());
     if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
     const ledger::LedgerRequest request = requestFrom(a);
-    if (!a.has("csv")) throw UsageError("informe a saída: --csv ARQUIVO");
+    const int outputs = int(a.has("csv")) + int(a.has("pdf")) + int(a.has("dump"));
+    if (outputs != 1) throw UsageError("informe uma saída: --csv, --pdf ou --dump ARQUIVO");
 
     SuiteSession session(a.value("db"), false, int(request.company), a.value("user"));
     frame::TDataModule_Library module;
@@ -208,13 +240,14 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err << QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.\n").arg(a.value("company"));
         return 1;
     }
-    BatchOutput output(a.value("csv"), err);
+    BatchOutput output(a, err);
     try {
-        book.run(request, ledger::LedgerRequest::Output::Export, output);
+        book.run(request, a.has("csv") ? ledger::LedgerRequest::Output::Export : ledger::LedgerRequest::Output::Print,
+                 output);
     } catch (const frame::Abort&) {
         return 1; // the run has said why
     }
-    out << QString::fromUtf8("%1: %2\n").arg(a.value("csv"), book.header.filial);
+    out << QString::fromUtf8("%1: %2\n").arg(a.value("csv") + a.value("pdf") + a.value("dump"), book.header.filial);
     module.Database1.close();
     return 0;
 }

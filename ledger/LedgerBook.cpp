@@ -1,6 +1,7 @@
 #include "ledger/LedgerBook.h"
 
 #include "db/Database.h"
+#include "ledger/DetailedLayout.h"
 
 #include <charconv>
 #include <cmath>
@@ -46,8 +47,9 @@ bool LedgerBook::selectCompany(double code)
 
 report::Report* LedgerBook::layout(Layout which)
 {
-    (void)which;
-    return nullptr;
+    if (which != Layout::Detailed) return nullptr; // the summary and classification layouts are not built yet
+    if (!m_detailed) m_detailed = std::make_unique<DetailedLayout>(*this);
+    return &m_detailed->Report;
 }
 
 void LedgerBook::CalculaSaldoFinalRelatorio()

@@ -3,7 +3,9 @@
 #include "ledger/LedgerDataSets.h"
 #include "ledger/LedgerRequest.h"
 
+#include <QImage>
 #include <QString>
+#include <memory>
 
 namespace db {
 class Database;
@@ -14,6 +16,7 @@ class Report;
 
 namespace ledger {
 
+class DetailedLayout;
 class LedgerOutput;
 
 // The texts the run composes for the head of every page, and that each layout shows.
@@ -49,8 +52,15 @@ public:
     double numero_livro = 0;  // official book number
     double pagina_livro = 0;  // last page used in that book
     double pagina_maxima = 0; // pages per book (0: no limit)
-    double saldo_anterior = 0;
+    double saldo_anterior = 0;        // what the detail lines continue from
+    double saldo_anterior_quebra = 0; // the current break's balance brought forward
+    double xLancamentos = 0, xSaldoGeral = 0;
+    QString v_descricao_quebra;
     bool cachePages = true;   // off for an export, which produces no pages
+
+    // The company logo, read once per window.
+    QImage logo;
+    bool logoLoaded = false;
 
     // Moves Q_Empresa (opened when closed) to a company; false when it does not list it.
     bool selectCompany(double code);
@@ -95,6 +105,7 @@ public:
 private:
     db::Database& m_database;
     bool m_produced = false; // a layout was produced in the current run
+    std::unique_ptr<DetailedLayout> m_detailed;
 
     void runSteps(LedgerRequest::Output output, LedgerOutput& to);
     int activeBranchCount();

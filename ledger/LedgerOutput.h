@@ -23,7 +23,8 @@ public:
     // The printer dialog before printing; false when cancelled.
     virtual bool confirmPrint() = 0;
     virtual void preview(report::Report& layout) = 0;
-    virtual void print(report::Report& layout) = 0;
+    // Prints the layout; returns the number of pages printed.
+    virtual int print(report::Report& layout) = 0;
     // The rows of a data set to delimited text, with the field list (JSON).
     virtual void exportRows(db::Query& rows, const QString& fieldList) = 0;
     // A step of a long run, for a progress line.

@@ -435,8 +435,13 @@ void LedgerBook::produce(LedgerRequest::Output output, LedgerOutput& to)
     }
     to.progress(QString::fromUtf8("Gerando as páginas"));
     m_produced = true;
-    if (output == LedgerRequest::Output::Preview) to.preview(*chosenReport);
-    else to.print(*chosenReport);
+    if (output == LedgerRequest::Output::Preview) {
+        to.preview(*chosenReport);
+    } else {
+        // the pages printed are used pages of the official book: its last page moves on
+        const int pages = to.print(*chosenReport);
+        pagina_livro += pages;
+    }
 }
 
 } // namespace ledger

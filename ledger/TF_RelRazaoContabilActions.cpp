@@ -490,10 +490,10 @@ public:
     }
     bool confirmPrint() override { return m_window.PrintDialog1(m_window.printer); }
     void preview(report::Report& layout) override { m_window.Preview(m_sender, layout); }
-    void print(report::Report& layout) override
+    int print(report::Report& layout) override
     {
         report::PrinterDevice device(m_window.printer);
-        report::Producer().produce(layout, device);
+        return report::Producer().produce(layout, device);
     }
     void exportRows(db::Query& rows, const QString& fieldList) override
     {

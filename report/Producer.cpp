@@ -509,6 +509,7 @@ private:
     {
         page = Page();
         page.number = ++pageNumber;
+        r.pageNumber = pageNumber;
         y = r.marginTop;
         lastShown.clear();
         Laid header = layoutBand(r.pageHeader, r.pipeline);

@@ -24,6 +24,7 @@ public:
     bool cachePages = true;
     Pipeline* pipeline = nullptr;
     std::function<void()> beforePrint; // at the start of every production
+    int pageNumber = 0;                // the page being produced, from 1 (kept by the engine)
 
     Band pageHeader{Band::Kind::PageHeader, "PageHeader"};
     Band detail{Band::Kind::Detail, "Detail"};

@@ -44,8 +44,13 @@ QString clipText(const QString& text, const FontSpec& font, double width, Align 
 {
     FontLibrary& fonts = FontLibrary::instance();
     if (text.isEmpty() || fonts.textWidth(text, font) <= width + 1e-6) return text;
+    // A page clips at the element's edge; a character more than half inside stays readable.
     QString t = text;
-    while (t.size() > 1 && fonts.textWidth(t, font) > width + 1e-6) {
+    while (t.size() > 1) {
+        const double w = fonts.textWidth(t, font);
+        if (w <= width + 1e-6) break;
+        const QString edge = align == Align::Right ? t.left(1) : t.right(1);
+        if (w - fonts.textWidth(edge, font) / 2 <= width) break;
         if (align == Align::Right) t.remove(0, 1);
         else t.chop(1);
     }

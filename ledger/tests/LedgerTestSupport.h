@@ -5,6 +5,10 @@
 
 #include "forms/DelimitedExport.h"
 #include "ledger/LedgerOutput.h"
+#include "report/DumpDevice.h"
+#include "report/Producer.h"
+
+#include <QBuffer>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +38,29 @@ public:
         return printAnswer;
     }
     void preview(report::Report&) override { ++previews; }
-    void print(report::Report&) override { ++prints; }
+    // The printer is a page dump, read back into `pages`.
+    int print(report::Report& layout) override
+    {
+        ++prints;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        int produced = 0;
+        {
+            report::DumpDevice dump(&buffer);
+            produced = report::Producer().produce(layout, dump);
+        }
+        pages = report::readDump(QString::fromUtf8(buffer.data()));
+        return produced;
+    }
+    std::vector<report::DumpPage> pages;
+
+    // The printed lines of every page, texts joined by " | ".
+    QStringList lines() const
+    {
+        QStringList out;
+        for (const report::DumpPage& p : pages) out << p.lineTexts();
+        return out;
+    }
     void exportRows(db::Query& q, const QString& fieldList) override
     {
         exportedFiltered = q.isFiltered();

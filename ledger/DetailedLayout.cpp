@@ -1,0 +1,430 @@
+#include "ledger/DetailedLayout.h"
+
+#include "ledger/LedgerBook.h"
+
+#include "frame/Helpers.h"
+#include "report/Format.h"
+
+namespace ledger {
+
+using namespace report;
+
+const char* const DetailedLayout::balanceFormat = ",0.00 D;,0.00 C;,0.00";
+const char* const DetailedLayout::amountFormat = "#,0.00;-#,0.00";
+
+namespace {
+
+// The height of one line of text in a font size (points), in millimetres.
+double lineHeight(double points)
+{
+    return points * 0.4;
+}
+
+template <typename T>
+T& place(Band& band, const char* name, double size, Align align, double left, double top, double width)
+{
+    T& e = band.add<T>(QString::fromLatin1(name));
+    e.font.size = size;
+    e.align = align;
+    e.at(left, top, width);
+    e.height = lineHeight(size);
+    return e;
+}
+
+Label& label(Band& band, const char* name, const char* caption, double size, Align align, double left, double top,
+             double width, bool fitsText = false)
+{
+    Label& l = place<Label>(band, name, size, align, left, top, width);
+    l.caption = QString::fromUtf8(caption);
+    l.autoSize = fitsText;
+    return l;
+}
+
+DataText& field(Band& band, const char* name, const char* column, double size, Align align, double left, double top,
+                double width, const char* format = "")
+{
+    DataText& t = place<DataText>(band, name, size, align, left, top, width);
+    t.field = QString::fromLatin1(column);
+    t.format = QString::fromUtf8(format);
+    return t;
+}
+
+Calc& calc(Band& band, const char* name, Calc::Function function, const char* column, Group* group, Align align,
+           double left, double top, double width)
+{
+    Calc& c = place<Calc>(band, name, 6, align, left, top, width);
+    c.function = function;
+    c.field = QString::fromLatin1(column);
+    c.resetGroup = group;
+    if (function == Calc::Function::Sum) {
+        c.format = QString::fromLatin1(DetailedLayout::amountFormat);
+        c.blankWhenZero = true;
+    }
+    return c;
+}
+
+Line& rule(Band& band, const char* name, double left, double top, double width)
+{
+    Line& l = band.add<Line>(QString::fromLatin1(name));
+    l.at(left, top, width);
+    l.height = 0;
+    return l;
+}
+
+void setFont(Band& band, bool bold, bool italic)
+{
+    for (const auto& e : band.elements()) e->font.bold = bold, e->font.italic = italic;
+}
+
+} // namespace
+
+DetailedLayout::DetailedLayout(LedgerBook& book)
+    : Report("Report"), ppPLRelatorio(book.data.Q_Relatorio), ppPlDetalhe(book.data.Q_detalhe), m_book(book)
+{
+    Report.pipeline = &ppPLRelatorio;
+    Report.documentName = "Report";
+    buildPageHeader();
+    buildGroups();
+    buildDetail();
+    buildPageFooter();
+    Report.beforePrint = [this] { ReportBeforePrint(); };
+}
+
+void DetailedLayout::buildPageHeader()
+{
+    Band& b = Report.pageHeader;
+    b.height = 40.2;
+    b.dynamicHeight = true;
+    ppImage1 = &b.add<Picture>("ppImage1");
+    ppImage1->at(0.3, 0.3, 37.8);
+    ppImage1->height = 15.3;
+    ppImage1->keepAspect = false;
+    ppImage1->center = true;
+    Label& title = label(b, "ppLabel14", "Razão Contábil Analítico", 14, Align::Right, 137.3, 9.5, 57.9, true);
+    title.font.bold = true;
+    rule(b, "ppLine2", 0, 15.9, 197.3).weight = 0.75;
+
+    struct Caption
+    {
+        const char *name, *caption, *textName;
+        double top, captionLeft, captionWidth, textWidth;
+        Label** text;
+    };
+    const Caption captions[] = {
+        {"ppLabel31", "Empresa:", "ppLbEmpresa", 16.9, 2.6, 9.0, 10.6, &ppLbEmpresa},
+        {"ppLabel22", "Filial:", "ppLbFilial", 19.8, 6.6, 5.0, 6.6, &ppLbFilial},
+        {"ppLabel23", "Período:", "ppLbPeriodo", 22.8, 3.6, 8.0, 10.1, &ppLbPeriodo},
+        {"ppLabel32", "Parametros:", "ppLbParametros", 25.7, 0.0, 11.5, 10.8, &ppLbParametros},
+    };
+    for (const Caption& c : captions) {
+        label(b, c.name, c.caption, 6, Align::Right, c.captionLeft, c.top, c.captionWidth, true).font.italic = true;
+        *c.text = &label(b, c.textName, "", 6, Align::Left, 12.2, c.top, c.textWidth, true);
+        (*c.text)->font.italic = true;
+    }
+
+    ppRegion1 = &b.add<Region>("ppRegion1");
+    ppRegion1->at(121.4, 15.6, 73.3);
+    ppRegion1->height = 7.4;
+    ppLabel62 = &label(b, "ppLabel62", "", 6, Align::Left, 123.6, 16.9, 55.8);
+    ppLabel62->font.italic = true;
+    myCheckBox1 = &b.add<CheckBox>("myCheckBox1");
+    myCheckBox1->at(180.7, 16.7, 6.3);
+    myCheckBox1->height = 3.4;
+    Label& quebra = label(b, "ppLabel71", "Quebra", 6, Align::Left, 183.9, 16.9, 7.1, true);
+    quebra.font.italic = true;
+    ppRegion1->children = {ppLabel62, myCheckBox1, &quebra};
+
+    ppLbMsg = &label(b, "ppLbMsg", "", 7, Align::Left, 0.8, 29.6, 186.8, true);
+    ppLbMsg->font.color = Qt::red;
+
+    // the silver box goes under the rules and captions it sits behind
+    Shape& shade = b.add<Shape>("ppShape1");
+    shade.at(44.7, 33.3, 22.2);
+    shade.height = 6.9;
+    shade.fill = QColor(0xC0, 0xC0, 0xC0);
+    shade.border = 0;
+    rule(b, "ppLine3", 0, 33.3, 197.3);
+    label(b, "ppLabel93", "Contra Partida", 6, Align::Center, 48.7, 34.4, 13.8, true);
+
+    struct Column
+    {
+        const char *name, *caption;
+        Align align;
+        double left, width;
+        bool fitsText;
+    };
+    const Column columns[] = {
+        {"ppLabel1", "O", Align::Center, 0.0, 2.6, false},
+        {"ppLabel2", "Data", Align::Left, 2.9, 7.7, false},
+        {"ppLabel3", "Seq.", Align::Right, 11.6, 9.0, false},
+        {"ppLabel4", "F.", Align::Right, 20.6, 4.0, false},
+        {"ppLabel891", "Conta", Align::Right, 28.3, 6.9, true},
+        {"ppLabel5", "Obj.", Align::Right, 36.0, 6.6, false},
+        {"ppLabel6", "Conta", Align::Right, 50.8, 5.6, true},
+        {"ppLabel92", "Obj.", Align::Right, 60.9, 4.2, true},
+        {"ppLabel30", "Documento", Align::Right, 73.3, 11.4, true},
+        {"ppLabel7", "Histórico", Align::Left, 85.2, 35.2, false},
+        {"ppLabel8", "Analítico", Align::Left, 129.9, 10.8, false},
+        {"ppLabel9", "Débito", Align::Right, 145.5, 15.9, false},
+        {"ppLabel10", "Crédito", Align::Right, 161.4, 14.8, false},
+        {"ppLabel11", "Saldo", Align::Right, 176.7, 20.4, false},
+    };
+    for (const Column& c : columns) label(b, c.name, c.caption, 6, c.align, c.left, 37.6, c.width, c.fitsText);
+    rule(b, "ppLine1", 0, 40.0, 197.3);
+}
+
+void DetailedLayout::buildGroups()
+{
+    ppGroup1 = &Report.addGroup("ppGroup1", "DESCRICAO_QUEBRA");
+    ppGroup1->keepTogether = true;
+    ppGroup5 = &Report.addGroup("ppGroup5", "ATRIBUTO");
+    ppGroup2 = &Report.addGroup("ppGroup2", "DATA");
+
+    // break header
+    Band& h1 = ppGroup1->header;
+    h1.name = "ppGroupHeaderBand1";
+    h1.height = 4.2;
+    h1.dynamicHeight = true;
+    ppLabel12 = &label(h1, "ppLabel12", "", 7, Align::Left, 0.3, 0.8, 16.1, true);
+    field(h1, "ppDBText1", "DESCRICAO_QUEBRA", 7, Align::Left, 16.9, 0.8, 92.3);
+    label(h1, "ppLabel13", "Saldo Inicial:", 7, Align::Left, 149.0, 0.8, 15.1, true);
+    LbSaldoAnterior = &label(h1, "LbSaldoAnterior", "", 7, Align::Right, 168.0, 0.8, 29.1);
+    setFont(h1, true, false);
+    h1.beforePrint = [this] { ppGroupHeaderBand1BeforePrint(); };
+
+    // attribute header
+    Band& h5 = ppGroup5->header;
+    h5.name = "ppGroupHeaderBand5";
+    h5.height = 4.5;
+    rule(h5, "ppLine20", 0, 0, 197.3);
+    label(h5, "ppLabel58", "Atributo:", 7, Align::Right, 1.1, 0.8, 11.4).font.bold = true;
+    field(h5, "ppDBText42", "ATRIBUTO", 7, Align::Left, 13.0, 0.8, 131.2);
+    label(h5, "ppLabel60", "Saldo Inicial:", 7, Align::Left, 149.0, 0.8, 15.1, true).font.bold = true;
+    LbSaldoAnteriorAtributo = &label(h5, "LbSaldoAnteriorAtributo", "", 7, Align::Right, 168.0, 0.8, 29.1);
+    LbSaldoAnteriorAtributo->font.bold = true;
+    rule(h5, "ppLine21", 0, 4.2, 197.3);
+    h5.beforePrint = [this] { ppGroupHeaderBand5BeforePrint(); };
+
+    // the day prints no header
+    ppGroup2->header.name = "ppGroupHeaderBand2";
+    ppGroup2->header.height = 0;
+
+    // day footer
+    Band& f2 = ppGroup2->footer;
+    f2.name = "ppGroupFooterBand2";
+    f2.height = 4.0;
+    rule(f2, "ppLine5", 2.1, 0.3, 35.7);
+    label(f2, "ppLabel34", "Lançamentos:", 6, Align::Right, 4.5, 0.5, 12.7);
+    calc(f2, "ppDBCalc6", Calc::Function::Count, "ID_ITEM_LANCAMENTO", ppGroup2, Align::Left, 17.7, 0.5, 17.2);
+    rule(f2, "ppLine4", 142.3, 0.3, 54.8);
+    calc(f2, "ppDBCalc5", Calc::Function::Sum, "DEBITO", ppGroup2, Align::Right, 142.3, 0.5, 15.9);
+    calc(f2, "ppDBCalc4", Calc::Function::Sum, "CREDITO", ppGroup2, Align::Right, 158.8, 0.5, 17.5);
+    ppLbSubSaldoTotal = &label(f2, "ppLbSubSaldoTotal", "", 6, Align::Right, 176.5, 0.5, 20.6);
+    f2.beforePrint = [this] { ppGroupFooterBand2BeforePrint(); };
+
+    // attribute footer
+    Band& f5 = ppGroup5->footer;
+    f5.name = "ppGroupFooterBand5";
+    f5.height = 4.2;
+    rule(f5, "ppLine19", 2.1, 0.5, 46.6);
+    label(f5, "ppLabel61", "Lançamentos:", 6, Align::Right, 4.0, 0.8, 13.2);
+    calc(f5, "ppDBCalc15", Calc::Function::Count, "ID_ITEM_LANCAMENTO", ppGroup5, Align::Left, 17.7, 0.8, 17.2);
+    rule(f5, "ppLine18", 135.7, 0.5, 61.4);
+    calc(f5, "ppDBCalc13", Calc::Function::Sum, "DEBITO", ppGroup5, Align::Right, 142.3, 0.8, 15.9);
+    calc(f5, "ppDBCalc14", Calc::Function::Sum, "CREDITO", ppGroup5, Align::Right, 158.8, 0.8, 17.5);
+    ppLbAtributoSaldoTotal = &label(f5, "ppLbAtributoSaldoTotal", "", 6, Align::Right, 176.2, 0.8, 20.9);
+    f5.beforePrint = [this] { ppGroupFooterBand5BeforePrint(); };
+
+    // break footer
+    Band& f1 = ppGroup1->footer;
+    f1.name = "ppGroupFooterBand1";
+    f1.height = 4.8;
+    rule(f1, "ppLine7", 0, 0.3, 197.3);
+    label(f1, "ppLabel19", "Lançamentos :", 6, Align::Right, 2.3, 0.5, 14.7);
+    calc(f1, "ppDBCalc1", Calc::Function::Count, "ID_ITEM_LANCAMENTO", ppGroup1, Align::Left, 17.7, 0.5, 17.2);
+    calc(f1, "ppDBCalc3", Calc::Function::Sum, "DEBITO", ppGroup1, Align::Right, 141.0, 0.5, 17.2);
+    calc(f1, "ppDBCalc2", Calc::Function::Sum, "CREDITO", ppGroup1, Align::Right, 158.5, 0.5, 17.7);
+    ppLbSaldoTotal = &label(f1, "ppLbSaldoTotal", "", 6, Align::Right, 184.2, 0.5, 13.0, true);
+    setFont(f1, true, false);
+    f1.beforePrint = [this] { ppGroupFooterBand1BeforePrint(); };
+}
+
+void DetailedLayout::buildDetail()
+{
+    Band& d = Report.detail;
+    d.name = "ppDetailBand1";
+    d.height = 7.9;
+    d.dynamicHeight = true;
+    field(d, "ppDBText2", "ORIGEM", 6, Align::Center, 0.0, 0, 2.6);
+    field(d, "ppDBText3", "DATA", 6, Align::Left, 2.9, 0, 8.2, "dd/mm/yy");
+    field(d, "ppDBText4", "SEQUENCIAL_DIA", 6, Align::Right, 11.6, 0, 9.0);
+    field(d, "ppDBText5", "CODIGO_FILIAL", 6, Align::Right, 20.6, 0, 4.0);
+    field(d, "ppDBText49", "CONTA", 6, Align::Right, 24.9, 0, 10.3).reprintOnOverflow = true;
+    field(d, "ppDBText6", "CODIGO_OBJETO_CUSTO", 6, Align::Right, 36.0, 0, 6.6);
+    field(d, "ppDBText7", "CONTRA_PARTIDA", 6, Align::Right, 43.7, 0, 12.7).reprintOnOverflow = true;
+    field(d, "ppDBText8", "OBJ_CUSTO_CONTRA_PARTIDA", 6, Align::Right, 56.9, 0, 8.2).reprintOnOverflow = true;
+    field(d, "ppDBText22", "DOCUMENTO", 6, Align::Right, 65.9, 0, 18.8);
+    Memo& history = place<Memo>(d, "ppDBMemo1", 6, Align::Left, 85.2, 0, 43.9);
+    history.field = "HISTORICO";
+    field(d, "ppDBText9", "ANALITICO", 6, Align::Left, 129.9, 0, 14.8);
+    field(d, "ppDBText10", "DEBITO", 6, Align::Right, 145.5, 0, 15.9, amountFormat).blankWhenZero = true;
+    field(d, "ppDBText11", "CREDITO", 6, Align::Right, 161.4, 0, 14.8, amountFormat).blankWhenZero = true;
+    LbSaldo = &label(d, "LbSaldo", "0,00", 6, Align::Right, 176.5, 0, 20.6);
+
+    ppSubReport1 = &d.add<SubReport>("ppSubReport1");
+    ppSubReport1->at(0.0, 2.9, 197.3);
+    ppSubReport1->height = 5.0;
+    ppSubReport1->shiftBelow = &history;
+    report::Report& child = *ppSubReport1->child;
+    child.name = "ppChildReport1";
+    child.pipeline = &ppPlDetalhe;
+    Band& d2 = child.detail;
+    d2.name = "ppDetailBand2";
+    d2.height = 2.4;
+    field(d2, "ppDBText12", "CODIGO_FILIAL", 5, Align::Right, 17.5, 0, 9.8);
+    field(d2, "ppDBText13", "CODIGO_OBJETO_CUSTO", 5, Align::Right, 27.0, 0, 10.6);
+    field(d2, "ppDBText14", "CONTA", 5, Align::Right, 38.6, 0, 9.5);
+    field(d2, "ppDBText15", "DESCRICAO", 5, Align::Left, 54.5, 0, 34.4);
+    field(d2, "ppDBText16", "VALOR", 5, Align::Right, 90.8, 0, 17.2);
+    field(d2, "ppDBText17", "TIPO", 5, Align::Left, 108.2, 0.3, 4.8);
+    d2.beforePrint = [this] { ppDetailBand2BeforePrint(); };
+    d.beforePrint = [this] { ppDetailBand1BeforePrint(); };
+}
+
+void DetailedLayout::buildPageFooter()
+{
+    Band& f = Report.pageFooter;
+    f.name = "ppFooterBand1";
+    f.height = 6.3;
+    rule(f, "ppLine6", 0, 1.1, 197.3);
+    label(f, "ppLabel15", "Vorta Sistemas", 8, Align::Left, 0.5, 1.9, 27.8);
+    label(f, "ppLabel16", "Usuário:", 8, Align::Right, 55.8, 1.9, 10.6);
+    ppLabel89 = &label(f, "ppLabel89", "", 8, Align::Left, 66.9, 1.9, 50.8);
+    label(f, "ppLabel17", "Emissão:", 8, Align::Right, 121.2, 1.9, 11.6);
+    auto& issued = place<SystemVariable>(f, "ppSystemVariable1", 8, Align::Left, 133.3, 1.9, 22.0);
+    issued.variable = SystemVariable::Variable::PrintDateTime;
+    issued.format = "dd/mm/yyyy hh:nn";
+    label(f, "ppLabel18", "Página:", 8, Align::Right, 182.6, 1.9, 9.3);
+    ppQlPagina = &label(f, "ppQlPagina", "", 8, Align::Left, 192.1, 1.9, 5.1, true);
+    f.beforePrint = [this] { ppFooterBand1BeforePrint(); };
+}
+
+// --- the handlers ---
+
+void DetailedLayout::ReportBeforePrint()
+{
+    LedgerBook& b = m_book;
+    const LedgerRequest& r = b.request;
+
+    // the texts the run composed
+    ppLbEmpresa->caption = b.header.empresa;
+    ppLbFilial->caption = b.header.filial;
+    ppLbPeriodo->caption = b.header.periodo;
+    ppLbParametros->caption = b.header.parametros;
+    ppLbMsg->caption = b.header.msg;
+    ppLbMsg->visible = b.header.msgVisible;
+    ppLabel12->caption = b.header.breakCaption;
+    Report.cachePages = b.cachePages;
+
+    ppRegion1->visible = r.attributePanelVisible;
+    if (r.attributePanelVisible && r.attributeLevel >= 0 && r.attributeLevel < 3) {
+        const auto n = size_t(r.attributeLevel);
+        ppLabel62->caption = r.attributeNames[n] + ": " + plainNumber(r.attributeCodes[n]) + " - " +
+                             r.attributeDescriptions[n];
+    }
+    myCheckBox1->checked = r.attributeBreaksOn();
+
+    ppLabel89->caption = frame::UsuarioBanco();
+
+    b.xLancamentos = 0;
+    b.xSaldoGeral = 0;
+    LbSaldo->caption = "0,00";
+    ppGroup2->footer.visible = r.dailyTotals;
+    b.saldo_anterior = 0;
+    b.numero_livro = 0;
+    b.pagina_livro = 0;
+    b.pagina_maxima = 0;
+    if (r.numbering || r.writeNumbering) b.Pesquisa_Numero_Livro();
+
+    if (ppImage1->visible && !b.logoLoaded) {
+        b.logoLoaded = true;
+        try {
+            b.logo = frame::LogotipoEmpresa();
+        } catch (...) {
+            b.logo = QImage(); // no logo: the header prints without it
+        }
+    }
+    ppImage1->image = b.logo;
+}
+
+void DetailedLayout::ppGroupHeaderBand1BeforePrint()
+{
+    if (!ppGroup1->header.visible || m_book.data.Q_Relatorio.isEmpty()) return;
+    m_book.Pesquisa_Saldo_Anterior(LedgerBook::Source::Relatorio, LedgerBook::Scope::Break);
+    const double v = m_book.saldoAnterior();
+    LbSaldoAnterior->caption = formatNumber(v, balanceFormat);
+    m_book.saldo_anterior_quebra = v;
+    m_book.saldo_anterior = v;
+}
+
+void DetailedLayout::ppGroupHeaderBand5BeforePrint()
+{
+    const bool on = m_book.request.attributeBreaksOn();
+    ppGroup5->header.visible = on;
+    if (!on || m_book.data.Q_Relatorio.isEmpty()) return;
+    m_book.Pesquisa_Saldo_Anterior(LedgerBook::Source::Relatorio, LedgerBook::Scope::Attribute);
+    const double v = m_book.saldoAnterior();
+    LbSaldoAnteriorAtributo->caption = formatNumber(v, balanceFormat);
+    m_book.saldo_anterior = v;
+}
+
+void DetailedLayout::ppDetailBand1BeforePrint()
+{
+    db::Query& row = m_book.data.Q_Relatorio;
+    db::Query& detalhe = m_book.data.Q_detalhe;
+    if (m_book.request.counterpartDetail && row.field("CONTRA_PARTIDA").asString() == "DIVERSOS") {
+        detalhe.close();
+        detalhe.param("ID_LANCAMENTO_CONTABIL").value = row.field("ID_LANCAMENTO_CONTABIL").value();
+        detalhe.param("ID_ITEM_LANCAMENTO").value = row.field("ID_ITEM_LANCAMENTO").value();
+        if (!detalhe.isPrepared()) detalhe.prepare();
+        detalhe.open();
+        ppSubReport1->visible = true;
+    } else {
+        ppSubReport1->visible = false;
+    }
+    LbSaldo->caption = formatNumber(row.field("SALDO_QUEBRA").asDouble() + m_book.saldo_anterior, balanceFormat);
+}
+
+void DetailedLayout::ppDetailBand2BeforePrint()
+{
+    ppSubReport1->child->detail.visible = !m_book.request.groupAll;
+}
+
+void DetailedLayout::ppGroupFooterBand2BeforePrint()
+{
+    ppLbSubSaldoTotal->caption = LbSaldo->caption;
+}
+
+void DetailedLayout::ppGroupFooterBand5BeforePrint()
+{
+    ppGroup5->footer.visible = m_book.request.attributeBreaksOn();
+    ppLbAtributoSaldoTotal->caption = LbSaldo->caption;
+}
+
+void DetailedLayout::ppGroupFooterBand1BeforePrint()
+{
+    const double movement = m_book.data.Q_Relatorio.field("SALDO").asDouble();
+    ppLbSaldoTotal->caption = formatNumber(movement + m_book.saldo_anterior_quebra, balanceFormat);
+}
+
+void DetailedLayout::ppFooterBand1BeforePrint()
+{
+    LedgerBook& b = m_book;
+    if (b.pagina_maxima > 0 && b.pagina_livro > b.pagina_maxima) {
+        b.pagina_livro = 2;
+        b.numero_livro += 1;
+    }
+    ppQlPagina->caption = formatNumber(Report.pageNumber + b.pagina_livro, "###,###");
+}
+
+} // namespace ledger

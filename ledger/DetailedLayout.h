@@ -1,0 +1,58 @@
+#pragma once
+
+#include "report/Pipeline.h"
+#include "report/Report.h"
+
+namespace ledger {
+
+class LedgerBook;
+
+// The detailed ledger (kinds account, cost object and analytical code): every item on one
+// line under its break, attribute and day, with the balance brought forward of each break and
+// attribute, a running balance, the counterpart block and the official page numbering. The
+// band handlers read and write the book's shared state.
+class DetailedLayout
+{
+public:
+    explicit DetailedLayout(LedgerBook& book);
+
+    report::Report Report;
+    report::QueryPipeline ppPLRelatorio;
+    report::QueryPipeline ppPlDetalhe;
+
+    // the elements the handlers change
+    report::Picture* ppImage1;
+    report::Label *ppLbEmpresa, *ppLbFilial, *ppLbPeriodo, *ppLbParametros, *ppLbMsg;
+    report::Region* ppRegion1;
+    report::Label* ppLabel62;
+    report::CheckBox* myCheckBox1;
+    report::Label *ppLabel12, *LbSaldoAnterior, *LbSaldoAnteriorAtributo, *LbSaldo;
+    report::SubReport* ppSubReport1;
+    report::Label *ppLbSubSaldoTotal, *ppLbAtributoSaldoTotal, *ppLbSaldoTotal;
+    report::Label *ppLabel89, *ppQlPagina;
+    report::Group *ppGroup1, *ppGroup5, *ppGroup2;
+
+    // the band handlers
+    void ReportBeforePrint();
+    void ppGroupHeaderBand1BeforePrint();
+    void ppGroupHeaderBand5BeforePrint();
+    void ppDetailBand1BeforePrint();
+    void ppDetailBand2BeforePrint();
+    void ppGroupFooterBand2BeforePrint();
+    void ppGroupFooterBand5BeforePrint();
+    void ppGroupFooterBand1BeforePrint();
+    void ppFooterBand1BeforePrint();
+
+    // The money formats of the ledger layouts.
+    static const char* const balanceFormat; // ",0.00 D;,0.00 C;,0.00"
+    static const char* const amountFormat;  // "#,0.00;-#,0.00"
+
+private:
+    LedgerBook& m_book;
+    void buildPageHeader();
+    void buildDetail();
+    void buildGroups();
+    void buildPageFooter();
+};
+
+} // namespace ledger
