@@ -8,7 +8,12 @@
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
 
+#include "report/PdfDevice.h"
+#include "report/Producer.h"
+
 #include <QMap>
+#include <QProcess>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace ledger;
@@ -120,6 +125,81 @@ TEST_F(LedgerBalanceTest, LastDetailLineOfEachAccountIsItsClosingBalance)
         const QString account = g.key().section(" - ", 0, 0);
         if (last.contains(account)) EXPECT_EQ(last[account], g->closing) << qPrintable(g.key());
     }
+}
+
+// The printed ledger against a computation of its own from the items and opening balances:
+// each break's balance brought forward and closing balance, in the page dump and in the PDF.
+TEST_F(LedgerBalanceTest, PrintedBreaksAgreeWithTheItems)
+{
+    LedgerRequest r = period(QDate(2026, 6, 1), QDate(2026, 6, 30), 0);
+    r.groupAll = false;
+    RecordingOutput out;
+    out.printAnswer = true;
+    book->run(r, LedgerRequest::Output::Print, out);
+
+    // balance texts ("1.234,56 D") in cents, debit positive
+    auto balance = [](QString text) {
+        const bool credit = text.endsWith(" C");
+        text.remove(" D").remove(" C").remove('.').replace(',', '.');
+        return (credit ? -1 : 1) * llround(text.toDouble() * 100);
+    };
+    QMap<QString, std::pair<long long, long long>> printed; // account -> brought forward, closing
+    QString account;
+    QStringList closings;
+    for (const QString& line : out.lines()) {
+        const QStringList cells = line.split(" | ");
+        if (cells[0] == "Conta: " && cells.size() == 4) {
+            account = cells[1].section(" - ", 0, 0);
+            printed[account].first = balance(cells[3]);
+        } else if (cells[0] == "Lançamentos :") {
+            printed[account].second = balance(cells.last());
+            closings << cells.last();
+        }
+    }
+    ASSERT_GT(printed.size(), 10);
+
+    // the same from the raw tables: opening balances and items, of the listed branches
+    const QString branches = "(SELECT f.ID_FILIAL FROM VORTA_FIS_FILIAL f WHERE f.CODIGO_EMPRESA = 1 AND f.CODIGO_FILIAL "
+                             "IN (1, 2, 4) AND f.ATIVO = 1 UNION SELECT 0)";
+    const QString sql =
+        "SELECT c.CONTA, "
+        " (SELECT IFNULL(SUM(s.SALDO), 0) FROM VORTA_FIS_SALDO_CONTA s WHERE s.CODIGO_CONTA_CONTABIL = "
+        "   c.CODIGO_CONTA_CONTABIL AND s.ABERTURA = 1 AND s.DATA < '2026-06-01' AND IFNULL(s.ID_FILIAL, 0) IN " + branches + ")"
+        " + (SELECT IFNULL(SUM(CASE i.TIPO WHEN 'D' THEN i.VALOR ELSE -i.VALOR END), 0) FROM "
+        "   VORTA_FIS_ITEM_LANCAMENTO_CONTABIL i JOIN VORTA_FIS_LANCAMENTO_CONTABIL l ON l.ID_LANCAMENTO_CONTABIL = "
+        "   i.ID_LANCAMENTO_CONTABIL WHERE i.CODIGO_CONTA_CONTABIL = c.CODIGO_CONTA_CONTABIL AND l.CODIGO_EMPRESA = 1 "
+        "   AND l.DATA < '2026-06-01' AND IFNULL(i.ID_FILIAL, 0) IN " + branches + "),"
+        " (SELECT IFNULL(SUM(CASE i.TIPO WHEN 'D' THEN i.VALOR ELSE -i.VALOR END), 0) FROM "
+        "   VORTA_FIS_ITEM_LANCAMENTO_CONTABIL i JOIN VORTA_FIS_LANCAMENTO_CONTABIL l ON l.ID_LANCAMENTO_CONTABIL = "
+        "   i.ID_LANCAMENTO_CONTABIL WHERE i.CODIGO_CONTA_CONTABIL = c.CODIGO_CONTA_CONTABIL AND l.CODIGO_EMPRESA = 1 "
+        "   AND l.DATA BETWEEN '2026-06-01' AND '2026-06-30 23:59:59' AND IFNULL(i.ID_FILIAL, 0) IN " + branches + ")"
+        " FROM VORTA_FIS_CONTA_CONTABIL c WHERE c.CODIGO_EMPRESA = 1";
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    int checked = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString conta = QString::number(sqlite3_column_int64(stmt, 0));
+        if (!printed.contains(conta)) continue;
+        const long long before = llround(sqlite3_column_double(stmt, 1) * 100);
+        const long long movement = llround(sqlite3_column_double(stmt, 2) * 100);
+        EXPECT_EQ(printed[conta].first, before) << conta.toStdString();
+        EXPECT_EQ(printed[conta].second, before + movement) << conta.toStdString();
+        ++checked;
+    }
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(checked, printed.size());
+
+    // the PDF of the same ledger reads the same closing balances
+    const QString pdf = dir->filePath("razao.pdf");
+    report::PdfDevice device(pdf);
+    const int pages = report::Producer().produce(*book->layout(LedgerBook::Layout::Detailed), device);
+    EXPECT_EQ(pages, int(out.pages.size()));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Razão Contábil Analítico")));
+    for (const QString& closing : closings) EXPECT_TRUE(text.contains(closing)) << closing.toStdString();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "forms/MaskedDateEdit.h"
 #include "forms/RadioGroup.h"
 #include "forms/TF_Exportar.h"
+#include "forms/TF_Preview.h"
+#include "report/PageViewer.h"
 #include "forms/TNumEdit.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
@@ -336,6 +338,32 @@ TEST_F(LedgerWindowTest, ExportButtonRunsTheLedgerThroughTheExportDialog)
     w.MemoFilial->setPlainText("0\n99");
     w.bExportarPDF->click();
     EXPECT_EQ(ui.messages, QStringList{"Filial (99) não cadastrada para empresa informada!"});
+}
+
+TEST_F(LedgerWindowTest, PreviewProducesTheDetailedLedgerAndACancelledPrintPrintsNothing)
+{
+    TF_RelRazaoContabil& w = open(1);
+    w.AdrockDateTimeEdit1->setDate(QDate(2026, 6, 1));
+    w.AdrockDateTimeEdit2->setDate(QDate(2026, 6, 30));
+    w.NumEdit7->setValue(999999999);
+    int pages = 0;
+    QString status;
+    ui.onShow = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<forms::TF_Preview&>(dialog);
+        preview.NumEdit1Enter(); // the first entry of the page field produces the pages
+        pages = preview.ppViewer1->pageCount();
+        status = preview.L_Status->text();
+    };
+    w.B_Visualiza->click();
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(status, QString("Página 1 de %1").arg(pages));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('\n').toStdString();
+
+    ui.printAnswer = false;
+    w.B_Imprime->click();
+    EXPECT_EQ(ui.printDialogs, 1);
+    EXPECT_EQ(ui.shownModally.size(), 1) << "only the preview was shown";
+    EXPECT_FALSE(w.BotaoClicado);
 }
 
 } // namespace
