@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "ledger/LedgerSearches.h"
 #include "server/SqlExec.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace db;
+namespace searches = ledger::searches;
 using server::testing::SmallSuite;
 
 namespace {
@@ -291,65 +293,19 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
         QStringList sql;
         int rows; // -1: only that it runs
     } cases[] = {
-        {"leaf accounts",
-         search("SELECT /*8363*/ CONTA \"Conta\", CLASSIFICACAO \"Classificação\", DESCRICAO \"Descrição\" "
-                "FROM VORTA_FIS.CONTA_CONTABIL WHERE VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CODIGO_CONTA_CONTABIL) = 0 "
-                "AND (CODIGO_EMPRESA = " + company + " OR codigo_empresa IN (SELECT codigo_empresa FROM vorta_fis.filial "
-                "WHERE codigo_empresa_filial = " + company + ")) ORDER BY CONTA",
-                "Descrição", "Conta"),
-         4},
+        {"leaf accounts", search(searches::leafAccounts(1).sql, "Descrição", "Conta"), 4},
         {"leaf accounts by classification",
-         search("SELECT /*8363*/ CLASSIFICACAO \"Classificação\", DESCRICAO \"Descrição\", CONTA \"Conta\" "
-                "FROM VORTA_FIS.CONTA_CONTABIL WHERE VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CODIGO_CONTA_CONTABIL) = 0 "
-                "AND (CODIGO_EMPRESA = " + company + " OR codigo_empresa IN (SELECT codigo_empresa FROM vorta_fis.filial "
-                "WHERE codigo_empresa_filial = " + company + ")) ORDER BY CLASSIFICACAO",
-                "Descrição", "Classificação"),
-         4},
-        {"active cost objects",
-         search("SELECT descricao \"Descrição\", codigo_objeto_custo \"Código\" FROM VORTA_GER.Objeto_Custo "
-                "WHERE Ativo = 1 ORDER BY codigo_objeto_custo",
-                "Descrição", "Código"),
-         3},
-        {"all cost objects",
-         search("SELECT descricao \"Descrição\", codigo_objeto_custo \"Código\", DECODE(Ativo, 1, 'Sim', 'Não') \"Ativo\" "
-                "FROM VORTA_GER.Objeto_Custo ORDER BY codigo_objeto_custo",
-                "Descrição", "Código"),
-         4},
-        {"bank accounts",
-         search("SELECT NUMERO_CONTA \"Código\", NOME \"Descrição\" FROM VORTA_FIN.CONTA_CORRENTE ORDER BY NUMERO_CONTA",
-                "Descrição", "Código"),
-         1},
-        {"customers",
-         search("SELECT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Descrição\" FROM VORTA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE",
-                "Descrição", "Código"),
-         1},
-        {"suppliers",
-         search("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Descrição\" FROM VORTA_MAT.FORNECEDOR "
-                "ORDER BY CODIGO_FORNECEDOR",
-                "Descrição", "Código"),
-         1},
-        {"branches",
-         search("SELECT /*8363*/ F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Razão Social\" FROM VORTA_FIS.FILIAL F, "
-                "VORTA_FIS.EMPRESA E WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA AND F.CODIGO_EMPRESA = " + company
-                    + " AND F.ATIVO = 1 AND F.COLIGADA = 0 "
-                "UNION ALL SELECT 0, '<Matriz>' FROM DUAL ORDER BY \"Código\"",
-                "Razão Social", "Código"),
-         2},
-        {"attributes of level one",
-         search("SELECT codigo_atributo_um_objeto \"Código\", descricao \"Descrição\" FROM vorta_ger.atributo_um_objeto_custo "
-                "UNION ALL SELECT 0, '<Todos>' FROM DUAL ORDER BY 2",
-                "Descrição", "Código"),
-         3},
-        {"attributes of level two",
-         search("SELECT codigo_atributo_dois_objeto \"Código\", descricao \"Descrição\" FROM vorta_ger.atributo_dois_objeto_custo "
-                "UNION ALL SELECT 0, '<Todos>' FROM DUAL ORDER BY 2",
-                "Descrição", "Código"),
-         2},
-        {"attributes of level three",
-         search("SELECT codigo_atributo_tres_objeto \"Código\", descricao \"Descrição\" FROM vorta_ger.atributo_tres_objeto_custo "
-                "UNION ALL SELECT 0, '<Todos>' FROM DUAL ORDER BY 2",
-                "Descrição", "Código"),
-         1},
+         search(searches::leafAccountsByClassification(1).sql, "Descrição", "Classificação"), 4},
+        {"active cost objects", search(searches::activeCostObjects().sql, "Descrição", "Código"), 3},
+        {"all cost objects", search(searches::allCostObjects().sql, "Descrição", "Código"), 4},
+        {"bank accounts", search(searches::analyticCodes(0).sql, "Descrição", "Código"), 1},
+        {"customers", search(searches::analyticCodes(3).sql, "Descrição", "Código"), 1},
+        {"suppliers", search(searches::analyticCodes(4).sql, "Descrição", "Código"), 1},
+        {"branches", search(searches::branches(1).sql, "Razão Social", "Código"), 2},
+        {"branches of every company", search(searches::branches(0).sql, "Razão Social", "Código"), 2},
+        {"attributes of level one", search(searches::attributes(0).sql, "Descrição", "Código"), 3},
+        {"attributes of level two", search(searches::attributes(1).sql, "Descrição", "Código"), 2},
+        {"attributes of level three", search(searches::attributes(2).sql, "Descrição", "Código"), 1},
         {"attribute configuration",
          {"SELECT /*8363*/ exibir_atributos_objeto_custo, nome_atributo_um_obj_custo, nome_atributo_dois_obj_custo, "
           "nome_atributo_tres_obj_custo ",
