@@ -25,7 +25,7 @@ void DumpDevice::page(const Page& page, const Document& document)
               << '\n';
     static const char aligns[] = {'L', 'C', 'R'};
     for (const TextOp& t : page.textOps) {
-        const FontSpec& f = document.font(t.font);
+        const FontStyle& f = document.font(t.font);
         QString text = page.text(t);
         text.replace('\n', ' ');
         m_out << "text " << n(t.x) << ' ' << n(t.y) << ' ' << n(t.width) << ' ' << n(t.height) << ' ' << aligns[t.align % 3]

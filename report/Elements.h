@@ -31,7 +31,7 @@ public:
     const QString name;
     double left = 0, top = 0, width = 10, height = 4;
     bool visible = true;
-    FontSpec font;
+    FontStyle font;
     Align align = Align::Left;
     // Printed again at the top of the next page when its band continues there.
     bool reprintOnOverflow = false;

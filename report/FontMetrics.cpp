@@ -96,7 +96,7 @@ FontLibrary& FontLibrary::instance()
     return library;
 }
 
-QString FontLibrary::facePath(const FontSpec& font)
+QString FontLibrary::facePath(const FontStyle& font)
 {
     const QString f = font.family.toLower();
     QString family = "LiberationSans";
@@ -113,7 +113,7 @@ QString FontLibrary::facePath(const FontSpec& font)
     throw std::runtime_error(("font not found: " + file + " (install fonts-liberation2)").toStdString());
 }
 
-const FontFace& FontLibrary::face(const FontSpec& font)
+const FontFace& FontLibrary::face(const FontStyle& font)
 {
     const QString key = font.family.toLower() + (font.bold ? "|b" : "|") + (font.italic ? "i" : "");
     if (const FontFace* known = m_byStyle.value(key)) return *known;
@@ -129,7 +129,7 @@ const FontFace& FontLibrary::face(const FontSpec& font)
     return *found;
 }
 
-double FontLibrary::textWidth(const QString& text, const FontSpec& font)
+double FontLibrary::textWidth(const QString& text, const FontStyle& font)
 {
     const FontFace& f = face(font);
     double ems = 0;
@@ -144,13 +144,13 @@ double FontLibrary::textWidth(const QString& text, const FontSpec& font)
     return ems * mmFromPoints(font.size);
 }
 
-double FontLibrary::lineHeight(const FontSpec& font)
+double FontLibrary::lineHeight(const FontStyle& font)
 {
     const FontFace& f = face(font);
     return (f.ascent() + f.descent()) * mmFromPoints(font.size);
 }
 
-double FontLibrary::ascent(const FontSpec& font)
+double FontLibrary::ascent(const FontStyle& font)
 {
     return face(font).ascent() * mmFromPoints(font.size);
 }

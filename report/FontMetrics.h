@@ -9,7 +9,7 @@
 namespace report {
 
 // A font as the layouts name it.
-struct FontSpec
+struct FontStyle
 {
     QString family = "Arial";
     double size = 8; // points
@@ -17,7 +17,7 @@ struct FontSpec
     bool italic = false;
     QColor color = Qt::black;
 
-    bool operator==(const FontSpec& o) const
+    bool operator==(const FontStyle& o) const
     {
         return family == o.family && size == o.size && bold == o.bold && italic == o.italic && color == o.color;
     }
@@ -53,14 +53,14 @@ class FontLibrary
 public:
     static FontLibrary& instance();
 
-    const FontFace& face(const FontSpec& font);
-    QString facePath(const FontSpec& font);
+    const FontFace& face(const FontStyle& font);
+    QString facePath(const FontStyle& font);
 
     // Width of a text in millimetres.
-    double textWidth(const QString& text, const FontSpec& font);
+    double textWidth(const QString& text, const FontStyle& font);
     // Height of one line (ascent + descent) in millimetres, and the ascent alone.
-    double lineHeight(const FontSpec& font);
-    double ascent(const FontSpec& font);
+    double lineHeight(const FontStyle& font);
+    double ascent(const FontStyle& font);
 
 private:
     FontLibrary() = default;

@@ -28,7 +28,7 @@ size_t Page::memoryBytes() const
            + textOps.capacity() * sizeof(TextOp) + texts.capacity();
 }
 
-uint16_t Document::fontId(const FontSpec& font)
+uint16_t Document::fontId(const FontStyle& font)
 {
     for (size_t i = 0; i < m_fonts.size(); ++i)
         if (m_fonts[i] == font) return uint16_t(i);

@@ -82,15 +82,15 @@ public:
     double pageWidth = 210, pageHeight = 297; // mm
     QString title;
 
-    uint16_t fontId(const FontSpec& font);
-    const FontSpec& font(uint16_t id) const { return m_fonts[id]; }
+    uint16_t fontId(const FontStyle& font);
+    const FontStyle& font(uint16_t id) const { return m_fonts[id]; }
     size_t fontCount() const { return m_fonts.size(); }
 
     uint32_t imageId(const QImage& image); // the same picture (cacheKey) is stored once
     const QImage& image(uint32_t id) const { return m_images[id]; }
 
 private:
-    std::vector<FontSpec> m_fonts;
+    std::vector<FontStyle> m_fonts;
     std::vector<QImage> m_images;
     std::vector<qint64> m_imageKeys;
 };

@@ -10,10 +10,10 @@ namespace report {
 
 namespace {
 
-QString familyFor(const FontSpec& spec)
+QString familyFor(const FontStyle& style)
 {
     static QHash<QString, QString> families;
-    const QString file = FontLibrary::instance().facePath(spec);
+    const QString file = FontLibrary::instance().facePath(style);
     auto it = families.constFind(file);
     if (it != families.constEnd()) return *it;
     int id = QFontDatabase::addApplicationFont(file);
@@ -22,17 +22,17 @@ QString familyFor(const FontSpec& spec)
     return family;
 }
 
-QFont qtFont(const FontSpec& spec, const QPaintDevice* device)
+QFont qtFont(const FontStyle& style, const QPaintDevice* device)
 {
-    QFont f(familyFor(spec));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    QFont f(familyFor(style));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     // the painter works in millimetres: a point size that comes out at the right millimetres
     const double dpi = device ? device->logicalDpiY() : 96.0;
-    f.setPointSizeF(spec.size * 25.4 / 72.0 * 72.0 / dpi);
+    f.setPointSizeF(style.size * 25.4 / 72.0 * 72.0 / dpi);
     return f;
 }
 
@@ -68,19 +68,19 @@ void paintPage(QPainter& painter, const Page& page, const Document& document)
     FontLibrary& fonts = FontLibrary::instance();
     int current = -1;
     for (const TextOp& t : page.textOps) {
-        const FontSpec& spec = document.font(t.font);
+        const FontStyle& style = document.font(t.font);
         if (t.font != current) {
-            painter.setFont(qtFont(spec, painter.device()));
-            painter.setPen(spec.color);
+            painter.setFont(qtFont(style, painter.device()));
+            painter.setPen(style.color);
             current = t.font;
         }
         const QString text = page.text(t);
         double x = t.x;
         if (t.align != 0) {
-            const double w = fonts.textWidth(text, spec);
+            const double w = fonts.textWidth(text, style);
             x = t.align == 2 ? t.x + t.width - w : t.x + (t.width - w) / 2;
         }
-        painter.drawText(QPointF(x, t.y + fonts.ascent(spec)), text);
+        painter.drawText(QPointF(x, t.y + fonts.ascent(style)), text);
     }
     painter.restore();
 }

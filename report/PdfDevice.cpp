@@ -126,22 +126,22 @@ void PdfDevice::page(const Page& p, const Document& document)
         uint32_t color = 0xff000000;
         setColor(page, color, true);
         for (const TextOp& t : p.textOps) {
-            const FontSpec& spec = document.font(t.font);
+            const FontStyle& style = document.font(t.font);
             if (t.font != current) {
-                HPDF_Page_SetFontAndSize(page, static_cast<HPDF_Font>(font(document, t.font)), HPDF_REAL(spec.size));
+                HPDF_Page_SetFontAndSize(page, static_cast<HPDF_Font>(font(document, t.font)), HPDF_REAL(style.size));
                 current = t.font;
             }
-            if (spec.color.rgba() != color) {
-                color = spec.color.rgba();
+            if (style.color.rgba() != color) {
+                color = style.color.rgba();
                 setColor(page, color, true);
             }
             const QString text = p.text(t);
             double x = t.x;
             if (t.align != 0) {
-                const double w = fonts.textWidth(text, spec);
+                const double w = fonts.textWidth(text, style);
                 x = t.align == 2 ? t.x + t.width - w : t.x + (t.width - w) / 2;
             }
-            const double baseline = t.y + fonts.ascent(spec);
+            const double baseline = t.y + fonts.ascent(style);
             HPDF_Page_TextOut(page, pt(x), pt(height - baseline), text.toUtf8().constData());
         }
         HPDF_Page_EndText(page);

@@ -2,7 +2,7 @@
 
 namespace report {
 
-QStringList wrapText(const QString& text, const FontSpec& font, double width)
+QStringList wrapText(const QString& text, const FontStyle& font, double width)
 {
     FontLibrary& fonts = FontLibrary::instance();
     QStringList lines;
@@ -40,7 +40,7 @@ QStringList wrapText(const QString& text, const FontSpec& font, double width)
     return lines;
 }
 
-QString clipText(const QString& text, const FontSpec& font, double width, Align align)
+QString clipText(const QString& text, const FontStyle& font, double width, Align align)
 {
     FontLibrary& fonts = FontLibrary::instance();
     if (text.isEmpty() || fonts.textWidth(text, font) <= width + 1e-6) return text;

@@ -229,7 +229,7 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SELECT 1001 + 2 * i, 100 + i, 8, 
         {"250", "NULL", 251, 3},  // no book size: the book goes on
         {"999", "0", 1000, 3},    // page 1000 reads 1.000
         {"520", "500", 3, 4},     // over the size: a new book from page 3, raised once
-        {"2", "1", 3, 3 + pages}, // a size of 1: every page starts a new book
+        {"2", "1", 3, 3.0 + pages}, // a size of 1: every page starts a new book
     };
     r.numbering = true;
     for (const Case& c : cases) {

@@ -123,7 +123,9 @@ TEST_F(LedgerBalanceTest, LastDetailLineOfEachAccountIsItsClosingBalance)
     ASSERT_GT(last.size(), 3);
     for (auto g = closing.begin(); g != closing.end(); ++g) {
         const QString account = g.key().section(" - ", 0, 0);
-        if (last.contains(account)) EXPECT_EQ(last[account], g->closing) << qPrintable(g.key());
+        if (last.contains(account)) {
+            EXPECT_EQ(last[account], g->closing) << qPrintable(g.key());
+        }
     }
 }
 

@@ -132,9 +132,9 @@ void setRole(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
-        static const QRegularExpression spec("^\\s*(\\w+)(?:\\s+IDENTIFIED\\s+BY\\s+\"?(.*?)\"?)?\\s*$",
+        static const QRegularExpression roleClause("^\\s*(\\w+)(?:\\s+IDENTIFIED\\s+BY\\s+\"?(.*?)\"?)?\\s*$",
                                              QRegularExpression::CaseInsensitiveOption);
-        auto m = spec.match(optText(argv[0], s).value_or(QString()));
+        auto m = roleClause.match(optText(argv[0], s).value_or(QString()));
         if (!m.hasMatch()) throw RoutineError{"ORA-01924: role not granted or does not exist"};
         const QString role = m.captured(1).toUpper();
         Statement q(s, "SELECT SENHA_HASH FROM VORTA_PAPEL WHERE NOME = ?1");

@@ -30,7 +30,7 @@ QString sortColumn(Seq t)
     return QString();
 }
 
-// Splits a window specification into the part before ORDER BY, its ORDER BY terms and the
+// Splits the clause of a window (OVER ...) into the part before ORDER BY, its ORDER BY terms and the
 // frame clause after them.
 struct Window
 {
@@ -40,23 +40,23 @@ struct Window
     bool hasOrder = false;
 };
 
-Window splitWindow(const Seq& spec)
+Window splitWindow(const Seq& clause)
 {
     Window w;
     size_t i = 0;
-    for (; i < spec.size(); ++i) {
-        if (spec[i].isWord("ORDER") && i + 1 < spec.size() && spec[i + 1].isWord("BY")) {
+    for (; i < clause.size(); ++i) {
+        if (clause[i].isWord("ORDER") && i + 1 < clause.size() && clause[i + 1].isWord("BY")) {
             w.hasOrder = true;
             i += 2;
             break;
         }
-        w.before.push_back(spec[i]);
+        w.before.push_back(clause[i]);
     }
-    for (; i < spec.size(); ++i) {
-        if (spec[i].isWord("ROWS") || spec[i].isWord("RANGE") || spec[i].isWord("GROUPS")) break;
-        w.order.push_back(spec[i]);
+    for (; i < clause.size(); ++i) {
+        if (clause[i].isWord("ROWS") || clause[i].isWord("RANGE") || clause[i].isWord("GROUPS")) break;
+        w.order.push_back(clause[i]);
     }
-    for (; i < spec.size(); ++i) w.frame.push_back(spec[i]);
+    for (; i < clause.size(); ++i) w.frame.push_back(clause[i]);
     return w;
 }
 
@@ -88,8 +88,8 @@ void completeWindows(Block& b)
 {
     if (b.orderBy.empty()) return;
     std::vector<Seq> blockTerms = splitCommas(b.orderBy);
-    forEachWindow(b.select, [&](Seq& spec) {
-        Window w = splitWindow(spec);
+    forEachWindow(b.select, [&](Seq& clause) {
+        Window w = splitWindow(clause);
         if (!w.hasOrder || w.frame.empty() || !w.frame[0].isWord("ROWS")) return;
         std::vector<Seq> terms = splitCommas(w.order);
         for (const Seq& bt : blockTerms) {
@@ -100,7 +100,7 @@ void completeWindows(Block& b)
             if (!present) terms.push_back(bt);
         }
         w.order = joinCommas(terms);
-        spec = joinWindow(w);
+        clause = joinWindow(w);
     });
 }
 
