@@ -29,6 +29,28 @@ double decimalSum(double a, double b)
     return std::round((a + b) * scale) / scale;
 }
 
+// Walks a data set away from its displays: they are detached for the walk and find the data
+// set back on its first row afterwards, also when the walk fails.
+class DetachedWalk
+{
+public:
+    explicit DetachedWalk(db::Query& q) : m_q(q)
+    {
+        m_q.disableControls();
+        m_q.first();
+    }
+    ~DetachedWalk()
+    {
+        if (m_q.isOpen()) m_q.first();
+        m_q.enableControls();
+    }
+    DetachedWalk(const DetachedWalk&) = delete;
+    DetachedWalk& operator=(const DetachedWalk&) = delete;
+
+private:
+    db::Query& m_q;
+};
+
 } // namespace
 
 LedgerBook::LedgerBook(db::Database& database) : data(database), m_database(database) {}
@@ -66,17 +88,7 @@ void LedgerBook::CalculaSaldoFinalRelatorio2()
 // break and attribute) brought forward, looked up once per break.
 void LedgerBook::calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn)
 {
-    q.disableControls();
-    struct Restore
-    {
-        db::Query& q;
-        ~Restore()
-        {
-            if (q.isOpen()) q.first();
-            q.enableControls();
-        }
-    } restore{q};
-    q.first();
+    const DetachedWalk walk(q);
     const bool byAttribute = request.attributeBreaksOn();
     const int breakColumn = q.fieldIndex("DESCRICAO_QUEBRA");
     const int attributeColumn = q.fieldIndex("atributo");
@@ -102,25 +114,13 @@ void LedgerBook::calculaSaldoFinal(db::Query& q, Source source, const char* runn
 void LedgerBook::CalculaSaldoFinalResumo()
 {
     db::Query& q = data.Q_Resumo;
-    q.disableControls();
-    struct Restore
-    {
-        db::Query& q;
-        ~Restore()
-        {
-            if (q.isOpen()) q.first();
-            q.enableControls();
-        }
-    } restore{q};
+    const DetachedWalk walk(q);
     const bool byAttribute = request.attributeBreaksOn();
     db::Field saldoFinal = q.field("SALDO_FINAL");
-    for (q.first(); !q.eof(); q.next()) {
-        Pesquisa_Saldo_Anterior(Source::Resumo, Scope::Break);
-        double brought = saldoAnterior();
-        if (byAttribute) {
-            Pesquisa_Saldo_Anterior(Source::Resumo, Scope::Attribute);
-            brought = saldoAnterior();
-        }
+    for (; !q.eof(); q.next()) {
+        // with attribute breaks the attribute's balance stands in for the group's
+        Pesquisa_Saldo_Anterior(Source::Resumo, byAttribute ? Scope::Attribute : Scope::Break);
+        const double brought = saldoAnterior();
         q.edit();
         saldoFinal.setValue(db::Value(decimalSum(q.field("SALDO_ATUAL_QUEBRA").asDouble(), brought)));
         q.post();

@@ -57,19 +57,6 @@ QString fieldList(std::initializer_list<std::pair<const char*, const char*>> ent
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
-// Runs `body`, then `cleanup` also when the body fails.
-template <typename Body, typename Cleanup>
-void withCleanup(Body body, Cleanup cleanup)
-{
-    try {
-        body();
-    } catch (...) {
-        cleanup();
-        throw;
-    }
-    cleanup();
-}
-
 } // namespace
 
 QString originCode(int index)
@@ -410,12 +397,14 @@ void LedgerBook::produce(LedgerRequest::Output output, LedgerOutput& to)
             db::Query& q = data.Q_Resumo;
             q.setFilter("LINHA = 1");
             q.setFiltered(true);
-            withCleanup(
-                [&] {
-                    CalculaSaldoFinalResumo();
-                    to.exportRows(q, summaryFields());
-                },
-                [&] { q.setFiltered(false); });
+            try {
+                CalculaSaldoFinalResumo();
+                to.exportRows(q, summaryFields());
+            } catch (...) {
+                q.setFiltered(false); // the summary is whole again, also after a failure
+                throw;
+            }
+            q.setFiltered(false);
         } else if (chosen == Layout::Classification) {
             CalculaSaldoFinalRelatorio2();
             to.exportRows(data.Q_Relatorio2, detailFields());
