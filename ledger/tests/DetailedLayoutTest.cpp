@@ -19,16 +19,12 @@ using Output = LedgerRequest::Output;
 
 namespace {
 
-class DetailedLayoutTest : public ::testing::Test
+class DetailedLayoutTest : public ledger::testing::SmallSuiteLedgerTest
 {
 protected:
-    server::testing::SmallSuite suite;
-    frame::TDataModule_Library module;
-    std::unique_ptr<LedgerBook> book;
-    RecordingOutput out;
-
     void SetUp() override
     {
+        SmallSuiteLedgerTest::SetUp();
         // a sale of 1.400,50 on the 20th takes the revenue account to a credit of 1.500,50
         server::exec(suite.db, R"SQL(
 INSERT INTO VORTA_FIS_LANCAMENTO_CONTABIL VALUES
@@ -37,21 +33,7 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
   (51, 5, 5, NULL, NULL, '.', NULL, 1400.5, 'D', NULL),
   (52, 5, 8, NULL, NULL, '.', NULL, 1400.5, 'C', NULL);
 )SQL");
-        module.adopt(suite.db);
-        book = std::make_unique<LedgerBook>(module.Database1);
-        ASSERT_TRUE(book->selectCompany(1));
         out.printAnswer = true;
-    }
-
-    static LedgerRequest january()
-    {
-        LedgerRequest r;
-        r.company = 1;
-        r.from = QDate(2025, 1, 1);
-        r.to = QDate(2025, 1, 31);
-        r.branchText = "0\n1\n2";
-        r.accountTo = 9999;
-        return r;
     }
 
     // The body of the printed pages: what lies between the column captions and the footer.

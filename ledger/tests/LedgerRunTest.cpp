@@ -20,33 +20,9 @@ using Output = LedgerRequest::Output;
 
 namespace {
 
-class LedgerRunTest : public ::testing::Test
+class LedgerRunTest : public ledger::testing::SmallSuiteLedgerTest
 {
 protected:
-    server::testing::SmallSuite suite;
-    frame::TDataModule_Library module;
-    std::unique_ptr<LedgerBook> book;
-    RecordingOutput out;
-
-    void SetUp() override
-    {
-        module.adopt(suite.db);
-        book = std::make_unique<LedgerBook>(module.Database1);
-        ASSERT_TRUE(book->selectCompany(1));
-    }
-
-    // January 2025 of company 1, every branch, accounts 0 to 9999.
-    static LedgerRequest january()
-    {
-        LedgerRequest r;
-        r.company = 1;
-        r.from = QDate(2025, 1, 1);
-        r.to = QDate(2025, 1, 31);
-        r.branchText = "0\n1\n2";
-        r.accountTo = 9999;
-        return r;
-    }
-
     QString list(int key) const
     {
         return scalar(suite.db,
