@@ -1,6 +1,7 @@
 // livros ledger, run as a batch job runs it: the request from the options, the run's
 // messages, the delimited-text file.
 
+#include "host/tests/RunLivros.h"
 #include "server/SuiteServer.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
@@ -12,12 +13,7 @@
 
 namespace {
 
-struct Outcome
-{
-    int code;
-    QString out;
-    QString err;
-};
+using host::testing::Outcome;
 
 class LedgerCommandTest : public ::testing::Test
 {
@@ -33,10 +29,7 @@ protected:
     }
     Outcome ledger(const QStringList& options)
     {
-        QProcess p;
-        p.start(LIVROS_EXECUTABLE, QStringList{"ledger", "--db", path, "--company", "1"} + options);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return host::testing::livros(QStringList{"ledger", "--db", path, "--company", "1"} + options);
     }
     QStringList csvLines(const QString& file) const
     {

@@ -1,5 +1,6 @@
 // livros sql, run as an administrator runs it.
 
+#include "host/tests/RunLivros.h"
 #include "server/SuiteServer.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
@@ -10,20 +11,8 @@
 
 namespace {
 
-struct Outcome
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-Outcome livros(const QStringList& args)
-{
-    QProcess p;
-    p.start(LIVROS_EXECUTABLE, args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using host::testing::livros;
+using host::testing::Outcome;
 
 class SqlCommandTest : public ::testing::Test
 {
