@@ -183,4 +183,11 @@ QString plainNumber(double value)
     return text.replace('.', decimalMark);
 }
 
+QString amountText(double value, const QString& format, bool blankWhenZero)
+{
+    if (blankWhenZero && (value == 0 || (!format.isEmpty() && formatNumber(value, format) == formatNumber(0, format))))
+        return QString();
+    return format.isEmpty() ? plainNumber(value) : formatNumber(value, format);
+}
+
 } // namespace report

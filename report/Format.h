@@ -22,4 +22,8 @@ QString formatDate(const QDateTime& value, const QString& format);
 // The shortest decimal text of a number, with the decimal comma (1101, 12,5).
 QString plainNumber(double value);
 
+// A number as a field or a sum prints it: in its format (the plain text without one), and
+// blank, when asked, for zero and for whatever the format shows as zero.
+QString amountText(double value, const QString& format, bool blankWhenZero);
+
 } // namespace report

@@ -21,10 +21,12 @@ public:
     double pageWidth = 210, pageHeight = 297;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
     bool twoPass = false;  // a first pass counts the pages
-    bool cachePages = true;
     Pipeline* pipeline = nullptr;
     std::function<void()> beforePrint; // at the start of every production
     int pageNumber = 0;                // the page being produced, from 1 (kept by the engine)
+    // The text of a page-description variable, in the layout's language; the page count is 0
+    // while it is not known (a single pass). Unset: the page number alone.
+    std::function<QString(int page, int pageCount)> pageDescription;
 
     Band pageHeader{Band::Kind::PageHeader, "PageHeader"};
     Band detail{Band::Kind::Detail, "Detail"};

@@ -193,6 +193,7 @@ TEST(Production, TwoPassesKnowThePageCountAndRunTheHandlersInBoth)
     auto& description = r.pageFooter.add<SystemVariable>("pagina");
     description.variable = SystemVariable::Variable::PageDescription;
     description.at(0, 0, 40);
+    r.pageDescription = [](int page, int count) { return QString("Página %1 de %2").arg(page).arg(count); };
     int starts = 0, details = 0;
     r.beforePrint = [&] { ++starts; };
     r.detail.beforePrint = [&] { ++details; };

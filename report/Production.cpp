@@ -1,0 +1,117 @@
+#include "report/Production.h"
+
+#include "report/Device.h"
+#include "report/Pipeline.h"
+#include "report/Report.h"
+
+namespace report {
+
+Production::Production(Report& report, Document& document, Device* device, int totalPages, const QDateTime& printTime)
+    : m_report(report), m_device(device), m_layout(report, document, printTime), m_groups(report),
+      m_pages(report, document, device, m_layout, m_groups, totalPages)
+{
+}
+
+bool Production::stopped() const
+{
+    return m_device && m_device->cancelled();
+}
+
+int Production::execute()
+{
+    m_pages.progress = progress;
+    if (m_report.beforePrint) m_report.beforePrint();
+    for (Calc* c : m_layout.calcs()) c->value = 0;
+    Pipeline* pipe = m_report.pipeline;
+    m_pages.startPage();
+    const int n = int(m_report.groups().size());
+    if (pipe && !pipe->isEmpty()) {
+        pipe->first();
+        for (int g = 0; g < n; ++g) startGroup(g);
+        while (!stopped()) {
+            const int record = pipe->position();
+            send(m_layout.layoutDetail(record));
+            pipe->moveTo(record); // a handler may have moved the cursor
+            pipe->next();
+            // the outermost group whose field changes with the next record (n: none)
+            int level = n;
+            if (pipe->eof()) {
+                level = 0;
+            } else {
+                for (int g = 0; g < n; ++g)
+                    if (!(pipe->value(m_report.groups()[size_t(g)]->field) == m_groups.keys[size_t(g)])) {
+                        level = g;
+                        break;
+                    }
+            }
+            if (level < n) {
+                const bool atEnd = pipe->eof();
+                const int next = pipe->position();
+                if (!atEnd) pipe->moveTo(record); // footers see the group's last record
+                for (int g = n - 1; g >= level; --g) endGroup(g);
+                if (!atEnd) pipe->moveTo(next);
+            }
+            if (pipe->eof()) break;
+            for (int g = level; g < n; ++g) startGroup(g);
+        }
+        if (m_report.summary.beforePrint || m_report.summary.visible) send(m_layout.layout(m_report.summary, pipe));
+    }
+    releaseHeld();
+    m_pages.endPage(true);
+    return m_pages.pageNumber();
+}
+
+void Production::startGroup(int g)
+{
+    Group& group = *m_report.groups()[size_t(g)];
+    m_groups.keys[size_t(g)] = m_report.pipeline->value(group.field);
+    if (!m_holding && group.keepTogether && !m_pages.space().bodyEmpty) {
+        m_holding = true;
+        m_holdGroup = g;
+    }
+    LaidBand l = m_layout.layout(group.header, m_report.pipeline);
+    l.starts = &group;
+    m_groups.headerCopy[size_t(g)] = l;
+    m_groups.active[size_t(g)] = true;
+    send(std::move(l));
+}
+
+void Production::endGroup(int g)
+{
+    Group& group = *m_report.groups()[size_t(g)];
+    LaidBand l = m_layout.layout(group.footer, m_report.pipeline);
+    l.ends = &group;
+    m_groups.active[size_t(g)] = false;
+    send(std::move(l));
+    if (m_holding && m_holdGroup == g) releaseHeld();
+}
+
+void Production::send(LaidBand l)
+{
+    if (!m_holding) return m_pages.place(l);
+    m_heldHeight += l.height;
+    m_held.push_back(std::move(l));
+    switch (PageBreaker::placeHeldGroup(m_heldHeight, m_pages.space())) {
+    case PageBreaker::GroupPlace::Hold:
+        return;
+    case PageBreaker::GroupPlace::NextPage:
+        m_pages.endPage();
+        m_pages.startPage();
+        break;
+    case PageBreaker::GroupPlace::Flow:
+        break;
+    }
+    releaseHeld();
+}
+
+void Production::releaseHeld()
+{
+    m_holding = false;
+    m_holdGroup = -1;
+    std::vector<LaidBand> bands = std::move(m_held);
+    m_held.clear();
+    m_heldHeight = 0;
+    for (LaidBand& l : bands) m_pages.place(l);
+}
+
+} // namespace report

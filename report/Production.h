@@ -1,0 +1,42 @@
+#pragma once
+
+#include "report/BandLayout.h"
+#include "report/PageAssembly.h"
+
+#include <functional>
+
+namespace report {
+
+// One pass over a report's data: bands strictly in data order, groups opening and closing as
+// their field changes, a group kept together held back until the breaker says where it goes.
+class Production
+{
+public:
+    Production(Report& report, Document& document, Device* device, int totalPages, const QDateTime& printTime);
+
+    // Returns the number of pages produced.
+    int execute();
+
+    std::function<void(int pages)> progress;
+
+private:
+    Report& m_report;
+    Device* m_device;
+    BandLayout m_layout;
+    GroupTrack m_groups;
+    PageAssembly m_pages;
+
+    // the bands of a group kept together, not yet placed
+    bool m_holding = false;
+    int m_holdGroup = -1;
+    std::vector<LaidBand> m_held;
+    double m_heldHeight = 0;
+
+    bool stopped() const;
+    void startGroup(int g);
+    void endGroup(int g);
+    void send(LaidBand band);
+    void releaseHeld();
+};
+
+} // namespace report
