@@ -3,7 +3,7 @@
 //
 //   report_bench [pages] [pdf-path]
 
-#include "report/tests/SampleReport.h"
+#include "report/testing/SampleReport.h"
 #include "report/PageCache.h"
 #include "report/PdfDevice.h"
 #include "report/Producer.h"

@@ -13,9 +13,7 @@ void LedgerBook::Pesquisa_Numero_Livro()
 {
     db::Query q(m_database);
     // the company is bound like the day, never written into the statement
-    q.setSql(QStringList{"SELECT  /*8363*/ nvl(numero_livro_razao,0) numero_livro, nvl(ultima_pagina_razao,0) ultima_pagina, "
-                         "nvl(pagina_razao,0) pagina_razao FROM VORTA_FIS.Configuracao_Exercicio C WHERE C.Codigo_Empresa = :empresa",
-                         " AND :data BETWEEN C.Data_inicio AND C.Data_final "});
+    q.setSql(LedgerDataSets::sql("numero_livro"));
     q.param("empresa").value = request.company;
     q.param("data").value = request.to ? db::Value(*request.to) : db::Value();
     q.open();
@@ -28,9 +26,7 @@ void LedgerBook::Pesquisa_Numero_Livro()
 void LedgerBook::gravaNumeracao()
 {
     db::Query q(m_database);
-    q.setSql(QStringList{"UPDATE VORTA_FIS.Configuracao_Exercicio",
-                         "   SET ultima_pagina_razao = :pagina, numero_livro_razao = :livro",
-                         " WHERE Codigo_Empresa = :empresa", "   AND :data BETWEEN Data_inicio AND Data_final"});
+    q.setSql(LedgerDataSets::sql("grava_numeracao"));
     q.param("pagina").value = pagina_livro;
     q.param("livro").value = numero_livro;
     q.param("empresa").value = request.company;

@@ -324,7 +324,6 @@ void DetailedLayout::ReportBeforePrint()
     ppLbMsg->caption = b.header.msg;
     ppLbMsg->visible = b.header.msgVisible;
     ppLabel12->caption = b.header.breakCaption;
-    Report.cachePages = b.cachePages;
 
     ppRegion1->visible = r.attributePanelVisible;
     if (r.attributePanelVisible && r.attributeLevel >= 0 && r.attributeLevel < 3) {

@@ -56,7 +56,6 @@ public:
     double saldo_anterior_quebra = 0; // the current break's balance brought forward
     double xLancamentos = 0, xSaldoGeral = 0;
     QString v_descricao_quebra;
-    bool cachePages = true;   // off for an export, which produces no pages
 
     // The company logo, read once per window.
     QImage logo;

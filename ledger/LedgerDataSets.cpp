@@ -1,8 +1,7 @@
 #include "ledger/LedgerDataSets.h"
 
 #include "db/Database.h"
-
-#include <QFile>
+#include "frame/SqlText.h"
 
 // The SQL texts compiled into the static library are registered on first use.
 static void registerLedgerTexts()
@@ -16,11 +15,7 @@ QStringList LedgerDataSets::sql(const QString& name)
 {
     static const bool registered = (registerLedgerTexts(), true);
     (void)registered;
-    QFile f(":/ledger/sql/" + name + ".sql");
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(("texto SQL ausente: " + name).toStdString());
-    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
-    return lines;
+    return frame::sqlText(":/ledger/sql/" + name + ".sql");
 }
 
 LedgerDataSets::LedgerDataSets(db::Database& database)
@@ -42,7 +37,7 @@ void LedgerDataSets::openRelatorio()
 {
     Q_Relatorio.param("INCLUIR_FILHOS").value = includeChildObjects ? 1.0 : 0.0;
     db::Query reset(*Q_Relatorio.database());
-    reset.setSql(QStringList{"BEGIN", "VORTA_FIS.PKG_RAZAO_CONTABIL.SET_SALDO_ATUAL(0, 0);", "END;"});
+    reset.setSql(sql("reinicia_saldo_atual"));
     reset.execute();
     Q_Relatorio.open();
 }

@@ -102,9 +102,6 @@ void LedgerBook::run(const LedgerRequest& options, LedgerRequest::Output output,
 
 void LedgerBook::runSteps(LedgerRequest::Output output, LedgerOutput& to)
 {
-    const bool exporting = output == LedgerRequest::Output::Export;
-    cachePages = !exporting;
-
     // the period
     if (!request.from || !request.to) {
         to.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
@@ -192,8 +189,7 @@ void LedgerBook::runSteps(LedgerRequest::Output output, LedgerOutput& to)
 int LedgerBook::activeBranchCount()
 {
     db::Query q(m_database);
-    q.setSql(QStringList{"SELECT /*8363*/ COUNT(*) + 1 QTDE FROM VORTA_FIS.FILIAL ", " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-                         "   AND ATIVO = 1 "});
+    q.setSql(LedgerDataSets::sql("quantidade_filiais"));
     q.param("CODIGO_EMPRESA").value = request.company;
     q.open();
     return q.isEmpty() ? 0 : q.field("QTDE").asInteger();

@@ -177,9 +177,7 @@ void TF_RelRazaoContabil::FormShow()
 
     // the cost-object attributes as the suite is configured
     db::Query config(*Q_Empresa.database());
-    config.setSql(QStringList{"SELECT /*8363*/ exibir_atributos_objeto_custo, nome_atributo_um_obj_custo, "
-                              "nome_atributo_dois_obj_custo, nome_atributo_tres_obj_custo ",
-                              "FROM vorta.config_vorta "});
+    config.setSql(LedgerDataSets::sql("configuracao_atributos"));
     config.open();
     if (!config.isEmpty()) {
         if (config.field("exibir_atributos_objeto_custo").asDouble() != 1) {
@@ -218,12 +216,7 @@ void TF_RelRazaoContabil::FormShow()
 
     // the default company: the owner of a branch company comes before the company itself
     db::Query owner(*Q_Empresa.database());
-    owner.setSql(QStringList{"SELECT /*8363*/ CODIGO_EMPRESA FROM (",
-                             "  SELECT CODIGO_EMPRESA FROM VORTA_FIS.FILIAL",
-                             "   WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA AND COLIGADA = 0",
-                             "  UNION ALL",
-                             "  SELECT CODIGO_EMPRESA FROM VORTA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)",
-                             " WHERE ROWNUM = 1"});
+    owner.setSql(LedgerDataSets::sql("empresa_padrao"));
     owner.param("CODIGO_EMPRESA").value = double(frame::EmpresaAtual().toInt());
     owner.open();
     if (!owner.isEmpty()) {
@@ -251,8 +244,7 @@ void TF_RelRazaoContabil::DBLookupComboBox1CloseUp()
     Q_Filial.open();
 
     db::Query affiliate(*Q_Empresa.database());
-    affiliate.setSql(QStringList{" select /*8363*/ 1 from vorta_fis.filial ", "  where codigo_empresa_filial = :codigo_empresa ",
-                                 "    and coligada = 1 "});
+    affiliate.setSql(LedgerDataSets::sql("coligada"));
     affiliate.param("codigo_empresa").value = company;
     affiliate.open();
     const bool isAffiliate = !affiliate.isEmpty();
@@ -395,7 +387,7 @@ void TF_RelRazaoContabil::costObjectExit(forms::TNumEdit* field)
 {
     if (AdrockRadioGroup1->itemIndex() != 1 || field->value() == 0) return;
     db::Query q(*Q_Empresa.database());
-    q.setSql(QStringList{"SELECT /*8363*/ ativo from VORTA_ger.objeto_custo", "where codigo_objeto_custo = :codigo_objeto_custo "});
+    q.setSql(LedgerDataSets::sql("objeto_custo_ativo"));
     q.param("codigo_objeto_custo").value = field->value();
     q.open();
     if (!q.isEmpty() && q.field("ativo").asDouble() == 0) {

@@ -2,7 +2,7 @@
 // the library loads. Arguments travel as the host's convention has them: pointer-sized
 // values and a one-byte modal flag; the ignored ones carry nothing the module uses.
 
-#include "frame/entry/ModuleEntry.h"
+#include "module/ModuleEntry.h"
 
 #include <cstdint>
 
@@ -10,30 +10,30 @@
 
 __attribute__((constructor)) static void livrosLoad()
 {
-    frame::entry::startup();
+    entry::startup();
 }
 
 __attribute__((destructor)) static void livrosUnload()
 {
-    frame::entry::unload();
+    entry::unload();
 }
 
 LIVROS_EXPORT void DBSync(void* /*ignored*/, void* hostHandle, void* /*ignored*/)
 {
-    frame::entry::dbSync(static_cast<struct sqlite3*>(hostHandle));
+    entry::dbSync(static_cast<struct sqlite3*>(hostHandle));
 }
 
 LIVROS_EXPORT void Ex_F_RelRazaoContabil(void* /*ignored*/, std::uint8_t modal)
 {
-    frame::entry::openLedger(modal != 0);
+    entry::openLedger(modal != 0);
 }
 
 LIVROS_EXPORT void Ex_F_RelDiarioGeral(void* /*ignored*/, std::uint8_t modal)
 {
-    frame::entry::openJournal(modal != 0);
+    entry::openJournal(modal != 0);
 }
 
 LIVROS_EXPORT void LibExit()
 {
-    frame::entry::libExit();
+    entry::libExit();
 }

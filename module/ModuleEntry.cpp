@@ -1,4 +1,4 @@
-#include "frame/entry/ModuleEntry.h"
+#include "module/ModuleEntry.h"
 
 #include "frame/DataModule.h"
 #include "frame/FailureDispatcher.h"
@@ -11,7 +11,9 @@
 
 #include <QLocale>
 
-namespace frame::entry {
+namespace entry {
+
+using namespace frame;
 
 namespace {
 QString dateFormat = "dd/MM/yyyy";
@@ -85,4 +87,4 @@ void unload()
     ModuleApplication::unload();
 }
 
-} // namespace frame::entry
+} // namespace entry

@@ -4,7 +4,7 @@
 
 struct sqlite3;
 
-namespace frame::entry {
+namespace entry {
 
 // The module's life, as the four exports drive it.
 
@@ -28,4 +28,4 @@ QStringList& lifecycleLog();
 // The module's short date format.
 const QString& shortDateFormat();
 
-} // namespace frame::entry
+} // namespace entry

@@ -6,7 +6,7 @@
 #include "forms/TF_Exportar.h"
 #include "frame/Failure.h"
 #include "server/testing/QtPrinters.h"
-#include "server/testing/RecordingModalUi.h"
+#include "frame/testing/RecordingModalUi.h"
 #include "server/testing/SmallSuite.h"
 
 #include <QFile>
@@ -100,7 +100,7 @@ TEST_F(ExportTest, FailuresSayWhatWentWrongAndLeaveTheOldFile)
 
 TEST_F(ExportTest, TheDialogAsksForThePathAndReports)
 {
-    server::testing::RecordingModalUi ui;
+    frame::testing::RecordingModalUi ui;
     TF_Exportar dialog;
     dialog.prc_set_query(&rows);
     dialog.prc_set_JsonFields(R"([{"campo":"VALOR","descricao":"Valor"}])");

@@ -6,7 +6,7 @@
 #include "frame/Failure.h"
 #include "frame/LanguageDispatcher.h"
 #include "server/testing/QtPrinters.h"
-#include "server/testing/RecordingModalUi.h"
+#include "frame/testing/RecordingModalUi.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -64,7 +64,7 @@ public:
 
 TEST(FormBases, TheGuardRefusesASecondClickAndRecoversAfterAFailure)
 {
-    server::testing::RecordingModalUi ui;
+    frame::testing::RecordingModalUi ui;
     ReportWindow w;
     activate(w);
     w.clickAgain = true;
@@ -85,7 +85,7 @@ TEST(FormBases, TheGuardRefusesASecondClickAndRecoversAfterAFailure)
 
 TEST(FormBases, TheFocusLeavesBeforeTheActionSoTypedValuesCount)
 {
-    server::testing::RecordingModalUi ui;
+    frame::testing::RecordingModalUi ui;
     ReportWindow w;
     activate(w);
     w.first->setFocus();

@@ -1,11 +1,11 @@
 // The preview window driven by keys on a real window (offscreen).
 
-#include "report/tests/SampleReport.h"
+#include "report/testing/SampleReport.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
 #include "report/PageViewer.h"
 #include "server/testing/QtPrinters.h"
-#include "server/testing/RecordingModalUi.h"
+#include "frame/testing/RecordingModalUi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +25,7 @@ namespace {
 class PreviewTest : public ::testing::Test
 {
 protected:
-    server::testing::RecordingModalUi ui;
+    frame::testing::RecordingModalUi ui;
     report::testing::SampleReport sample{400}; // five pages
     TF_Preview preview;
     int productions = 0;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace server::testing {
+namespace frame::testing {
 
 // Stands in for the desktop's modal boxes and loops: records what would have been shown and
 // answers at once.
@@ -59,4 +59,4 @@ public:
     std::function<void(const QString&)> onMessage;
 };
 
-} // namespace server::testing
+} // namespace frame::testing

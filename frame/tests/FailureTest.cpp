@@ -4,7 +4,7 @@
 #include "frame/Failure.h"
 #include "frame/FailureDispatcher.h"
 #include "server/testing/QtPrinters.h"
-#include "server/testing/RecordingModalUi.h"
+#include "frame/testing/RecordingModalUi.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 TEST(Failures, ReachTheInstalledHandlerExceptSilentAborts)
 {
-    server::testing::RecordingModalUi ui;
+    frame::testing::RecordingModalUi ui;
     FailureDispatcher::reset();
     FailureDispatcher::guard([] { throw Failure("Filial (7) não cadastrada para empresa informada!"); });
     FailureDispatcher::guard([] { throw Abort(); });

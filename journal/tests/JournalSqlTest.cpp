@@ -2,10 +2,11 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "frame/SqlText.h"
+#include "journal/JournalDataSets.h"
 #include "server/SqlExec.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
-#include "server/testing/SqlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     std::unique_ptr<Query> dataSet(const QString& name)
     {
         auto q = std::make_unique<Query>(database);
-        q->setSql(server::testing::sqlFile(LIVROS_SOURCE_DIR, "journal/sql/" + name + ".sql"));
+        q->setSql(journal::JournalDataSets::sql(name));
         return q;
     }
     static QStringList column(Query& q, const QString& field)
@@ -71,47 +72,34 @@ TEST_F(JournalSqlTest, CompaniesBranchesAndCounters)
     EXPECT_EQ(column(*id, "RAZAO_FILIAL"), QStringList{"< Matriz >"});
 
     Query search(database);
-    search.setSql({"SELECT * FROM (",
-                   "SELECT /*PRG # 8357*/ * FROM( SELECT F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Razão Social\" "
-                   "FROM VORTA_FIS.FILIAL F, VORTA_FIS.EMPRESA E WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA",
-                   "AND F.CODIGO_EMPRESA        = DECODE( 1,0,F.CODIGO_EMPRESA,1) ",
-                   "     AND F.ATIVO                 = 1 ", "     AND F.COLIGADA              = 0 ",
-                   "   UNION ALL                         ", " SELECT 0 \"Código\", '<Matriz>' \"Razão Social\" FROM DUAL",
-                   "  ) ORDER BY \"Código\"", ")", "/* Clausula WHERE */", "WHERE \"Código\" >= :PESQUISA",
+    const QString statement = frame::substituteNumber(journal::JournalDataSets::sql("pesquisa_filiais").join('\n'), "EMPRESA", 1);
+    search.setSql({"SELECT * FROM (", statement, ")", "/* Clausula WHERE */", "WHERE \"Código\" >= :PESQUISA",
                    "/* Clausula ORDER BY */", "ORDER BY \"Razão Social\""});
     search.param("PESQUISA").value = QString("0");
     search.open();
     EXPECT_EQ(column(search, "Razão Social"), (QStringList{"<Matriz>", "ALFA FILIAL NORTE"}));
 
-    Query coligada(database);
-    coligada.setSql({" Select /*PRG # 8357*/ 1 from vorta_fis.filial ", "  where codigo_empresa_filial = :codigo_empresa ",
-                     "    and coligada = 1 "});
-    coligada.param("codigo_empresa").value = 2.0;
-    coligada.open();
-    EXPECT_EQ(coligada.recordCount(), 1);
+    auto coligada = dataSet("coligada");
+    coligada->param("codigo_empresa").value = 2.0;
+    coligada->open();
+    EXPECT_EQ(coligada->recordCount(), 1);
 
-    Query counters(database);
-    counters.setSql({"SELECT /*PRG # 8357*/ nvl(numero_livro,0) numero_livro, nvl(ultima_pagina,0) ultima_pagina, "
-                     "nvl(pagina_diario,0) pagina_razao ",
-                     " FROM VORTA_FIS.Configuracao_Exercicio C WHERE C.Codigo_Empresa = 1",
-                     "   AND :Data_Final BETWEEN Data_Inicio AND Data_Final "});
-    counters.param("Data_Final").value = QDate(2025, 3, 31);
-    counters.open();
-    EXPECT_EQ(counters.field("ULTIMA_PAGINA").asInteger(), 40);
+    auto counters = dataSet("numero_livro");
+    counters->param("empresa").value = 1.0;
+    counters->param("Data_Final").value = QDate(2025, 3, 31);
+    counters->open();
+    EXPECT_EQ(counters->field("ULTIMA_PAGINA").asInteger(), 40);
 
-    Query update(database);
-    update.setSql({"UPDATE VORTA_FIS.Configuracao_Exercicio ", "   SET ultima_pagina = :pagina, ",
-                   "       numero_livro = :livro ", " WHERE Codigo_Empresa = :empresa ",
-                   "   AND :Data_Final BETWEEN Data_Inicio AND Data_Final "});
-    update.param("pagina").value = 45.0;
-    update.param("livro").value = 2.0;
-    update.param("empresa").value = 1.0;
-    update.param("Data_Final").value = QDate(2025, 3, 31);
-    EXPECT_EQ(update.execute(), 1);
-    update.param("Data_Final").value = QDate(2026, 3, 31); // no fiscal year holds the day
-    EXPECT_EQ(update.execute(), 0);
-    counters.open();
-    EXPECT_EQ(counters.field("ULTIMA_PAGINA").asInteger(), 45);
+    auto update = dataSet("grava_numeracao");
+    update->param("pagina").value = 45.0;
+    update->param("livro").value = 2.0;
+    update->param("empresa").value = 1.0;
+    update->param("Data_Final").value = QDate(2025, 3, 31);
+    EXPECT_EQ(update->execute(), 1);
+    update->param("Data_Final").value = QDate(2026, 3, 31); // no fiscal year holds the day
+    EXPECT_EQ(update->execute(), 0);
+    counters->open();
+    EXPECT_EQ(counters->field("ULTIMA_PAGINA").asInteger(), 45);
 }
 
 } // namespace

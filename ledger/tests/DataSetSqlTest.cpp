@@ -4,11 +4,11 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "ledger/LedgerDataSets.h"
 #include "ledger/LedgerSearches.h"
 #include "server/SqlExec.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
-#include "server/testing/SqlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<Query> dataSet(const QString& name)
     {
         auto q = std::make_unique<Query>(database);
-        q->setSql(server::testing::sqlFile(LIVROS_SOURCE_DIR, "ledger/sql/" + name + ".sql"));
+        q->setSql(ledger::LedgerDataSets::sql(name));
         return q;
     }
 
@@ -286,7 +286,7 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
                            "WHERE Upper(\"" + column + "\") LIKE :PESQUISA", "/* Clausula ORDER BY */",
                            "ORDER BY \"" + sortColumn + "\""};
     };
-    const QString company = "1";
+    const auto sql = [](const char* name) { return ledger::LedgerDataSets::sql(QString::fromLatin1(name)); };
     struct Case
     {
         const char* name;
@@ -306,36 +306,14 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
         {"attributes of level one", search(searches::attributes(0).sql, "Descrição", "Código"), 3},
         {"attributes of level two", search(searches::attributes(1).sql, "Descrição", "Código"), 2},
         {"attributes of level three", search(searches::attributes(2).sql, "Descrição", "Código"), 1},
-        {"attribute configuration",
-         {"SELECT /*8363*/ exibir_atributos_objeto_custo, nome_atributo_um_obj_custo, nome_atributo_dois_obj_custo, "
-          "nome_atributo_tres_obj_custo ",
-          "FROM vorta.config_vorta "},
-         1},
-        {"affiliate check",
-         {" select /*8363*/ 1 from vorta_fis.filial ", "  where codigo_empresa_filial = :codigo_empresa ",
-          "    and coligada = 1 "},
-         0},
-        {"inactive cost object", {"SELECT /*8363*/ ativo from VORTA_ger.objeto_custo", "where codigo_objeto_custo = :codigo_objeto_custo "}, 0},
-        {"active branch count",
-         {"SELECT /*8363*/ COUNT(*) + 1 QTDE FROM VORTA_FIS.FILIAL ", " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-          "   AND ATIVO = 1 "},
-         1},
-        {"book counters",
-         {"SELECT  /*8363*/ nvl(numero_livro_razao,0) numero_livro, nvl(ultima_pagina_razao,0) ultima_pagina, "
-          "nvl(pagina_razao,0) pagina_razao FROM VORTA_FIS.Configuracao_Exercicio C WHERE C.Codigo_Empresa = " + company,
-          " AND :data BETWEEN C.Data_inicio AND C.Data_final "},
-         1},
-        {"classification bounds",
-         {"SELECT /*8363*/ min(c.conta) conta, max(c.conta) conta2 FROM VORTA_FIS.CONTA_CONTABIL c",
-          "WHERE NVL(TO_NUMBER(SUBSTR(C.CLASSIFICACAO,1,1)||','||REPLACE(SUBSTR(C.CLASSIFICACAO,2,LENGTH(C.CLASSIFICACAO)-1),'.','')),0) "
-          "BETWEEN (NVL(:classificacao_inicial,0)) AND (NVL(:classificacao_final,0))"},
-         1},
-        {"book counters written back",
-         {"UPDATE VORTA_FIS.Configuracao_Exercicio SET ultima_pagina_razao = :pagina, numero_livro_razao = :livro",
-          " WHERE Codigo_Empresa = :empresa AND :data BETWEEN Data_inicio AND Data_final"},
-         -1},
-        {"scratch list reset", {"DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"}, -1},
-        {"brought-forward state reset", {"BEGIN", "VORTA_FIS.PKG_RAZAO_CONTABIL.SET_SALDO_ATUAL(0, 0);", "END;"}, -1},
+        {"attribute configuration", sql("configuracao_atributos"), 1},
+        {"default company", sql("empresa_padrao"), 1},
+        {"affiliate check", sql("coligada"), 0},
+        {"inactive cost object", sql("objeto_custo_ativo"), 0},
+        {"active branch count", sql("quantidade_filiais"), 1},
+        {"book counters", sql("numero_livro"), 1},
+        {"book counters written back", sql("grava_numeracao"), -1},
+        {"brought-forward state reset", sql("reinicia_saldo_atual"), -1},
     };
     for (const Case& c : cases) {
         Query q(database);
@@ -344,9 +322,6 @@ TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
         q.param("codigo_empresa").value = 1.0;
         q.param("codigo_objeto_custo").value = 99.0;
         q.param("data").value = QDate(2025, 6, 30);
-        q.param("classificacao_inicial").value = 1.0;
-        q.param("classificacao_final").value = 1.02;
-        q.param("Chave").value = 42;
         q.param("pagina").value = 251.0;
         q.param("livro").value = 3.0;
         q.param("empresa").value = 1.0;

@@ -16,7 +16,7 @@
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
 #include "server/testing/QtPrinters.h"
-#include "server/testing/RecordingModalUi.h"
+#include "frame/testing/RecordingModalUi.h"
 #include "server/testing/SmallSuite.h"
 
 #include <QCheckBox>
@@ -54,7 +54,7 @@ protected:
         delete dir;
     }
 
-    server::testing::RecordingModalUi ui;
+    frame::testing::RecordingModalUi ui;
     frame::TDataModule_Library module;
     sqlite3* db = nullptr;
     std::unique_ptr<TF_RelRazaoContabil> window;

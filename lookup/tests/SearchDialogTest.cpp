@@ -5,7 +5,7 @@
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
 #include "server/testing/QtPrinters.h"
-#include "server/testing/RecordingModalUi.h"
+#include "frame/testing/RecordingModalUi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,7 +39,7 @@ protected:
     }
     static void TearDownTestSuite() { delete dir; }
 
-    server::testing::RecordingModalUi ui;
+    frame::testing::RecordingModalUi ui;
     frame::TDataModule_Library module;
     sqlite3* db = nullptr;
     TF_PesquisaGlobal5 dialog;

@@ -5,12 +5,12 @@
 #include "frame/ModuleApplication.h"
 #include "frame/TF_Erro.h"
 #include "frame/Toolkit.h"
-#include "frame/entry/ModuleEntry.h"
+#include "module/ModuleEntry.h"
 #include "journal/TF_RelDiarioGeral.h"
 #include "ledger/TF_RelRazaoContabil.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "server/testing/QtPrinters.h"
-#include "server/testing/RecordingModalUi.h"
+#include "frame/testing/RecordingModalUi.h"
 #include "server/testing/SmallSuite.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace frame;
-using server::testing::RecordingModalUi;
+using frame::testing::RecordingModalUi;
 using server::testing::SmallSuite;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SampleReport.h"
+#include "report/testing/SampleReport.h"
 
 namespace report::testing {
 

@@ -1,6 +1,6 @@
 // The same pages on every device: the PDF file, the printer, the screen's page cache.
 
-#include "SampleReport.h"
+#include "report/testing/SampleReport.h"
 #include "report/DumpDevice.h"
 #include "report/PageCache.h"
 #include "report/PdfDevice.h"

@@ -1,0 +1,10 @@
+SELECT /*PRG # 8357*/ * FROM(
+ SELECT F.CODIGO_FILIAL "Código", E.RAZAO_SOCIAL "Razão Social"
+   FROM VORTA_FIS.FILIAL F, VORTA_FIS.EMPRESA E
+  WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA
+AND F.CODIGO_EMPRESA        = DECODE( &EMPRESA,0,F.CODIGO_EMPRESA,&EMPRESA) 
+     AND F.ATIVO                 = 1 
+     AND F.COLIGADA              = 0 
+   UNION ALL                         
+ SELECT 0 "Código", '<Matriz>' "Razão Social" FROM DUAL
+  ) ORDER BY "Código"

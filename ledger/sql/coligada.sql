@@ -1,0 +1,3 @@
+ select /*8363*/ 1 from vorta_fis.filial 
+  where codigo_empresa_filial = :codigo_empresa 
+    and coligada = 1 

@@ -1,0 +1,1 @@
+SELECT codigo_atributo_dois_objeto "Código", descricao "Descrição" FROM vorta_ger.atributo_dois_objeto_custo UNION ALL SELECT 0, '<Todos>' FROM DUAL ORDER BY 2
