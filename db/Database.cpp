@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "server/ScopeExit.h"
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -68,13 +69,11 @@ sqlite3* Database::handle()
     }
     m_adopted = false;
     if (afterConnect) {
-        try {
-            afterConnect(*this);
-        } catch (...) {
+        auto closeAgain = server::onFailure([this] {
             server::closeSession(m_handle);
             m_handle = nullptr;
-            throw;
-        }
+        });
+        afterConnect(*this);
     }
     return m_handle;
 }

@@ -1,4 +1,5 @@
 #include "db/Query.h"
+#include "server/ScopeExit.h"
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -19,6 +20,17 @@ namespace {
 QString errorOf(sqlite3_stmt* stmt)
 {
     return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+}
+
+// A statement of the connection's own housekeeping (savepoints); it must not fail unseen.
+void run(sqlite3* handle, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
+        sqlite3_free(error);
+        throw DatabaseError(message);
+    }
 }
 
 constexpr qint64 notADate = std::numeric_limits<qint64>::min();
@@ -141,28 +153,11 @@ void Query::setSql(const QStringList& lines)
     m_sql = lines;
 }
 
-void Query::addSql(const QString& line)
-{
-    QStringList lines = m_sql;
-    lines << line;
-    setSql(lines);
-}
-
 Param& Query::param(const QString& name)
 {
     QString key = name.toUpper();
     if (key.startsWith(':')) key.remove(0, 1);
     return m_params[key];
-}
-
-bool Query::hasParam(const QString& name) const
-{
-    return paramNames().contains(name.toUpper());
-}
-
-void Query::clearParams()
-{
-    m_params.clear();
 }
 
 QStringList Query::paramNames() const
@@ -179,7 +174,8 @@ QStringList Query::paramNames() const
     };
     try {
         walk(server::sql::tokenize(sqlText()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        throw DatabaseError(QString::fromUtf8(e.what())); // a text that does not read has no parameters to name
     }
     return names;
 }
@@ -328,7 +324,13 @@ int Query::execute()
     sqlite3* handle = m_db->handle();
     const bool several = m_statements.size() > 1;
     // The statements of a block succeed or fail together, as one statement of the server.
-    if (several) sqlite3_exec(handle, "SAVEPOINT LIVROS_BLOCO", nullptr, nullptr, nullptr);
+    if (several) run(handle, "SAVEPOINT LIVROS_BLOCO");
+    auto undo = server::onFailure([&] {
+        if (several) {
+            run(handle, "ROLLBACK TO LIVROS_BLOCO");
+            run(handle, "RELEASE LIVROS_BLOCO");
+        }
+    });
     int changed = 0;
     for (sqlite3_stmt* stmt : m_statements) {
         bindAll(stmt);
@@ -338,16 +340,12 @@ int Query::execute()
         if (rc != SQLITE_DONE) {
             QString message = errorOf(stmt);
             sqlite3_reset(stmt);
-            if (several) {
-                sqlite3_exec(handle, "ROLLBACK TO LIVROS_BLOCO", nullptr, nullptr, nullptr);
-                sqlite3_exec(handle, "RELEASE LIVROS_BLOCO", nullptr, nullptr, nullptr);
-            }
             throw DatabaseError(message);
         }
         changed += sqlite3_changes(handle);
         sqlite3_reset(stmt);
     }
-    if (several) sqlite3_exec(handle, "RELEASE LIVROS_BLOCO", nullptr, nullptr, nullptr);
+    if (several) run(handle, "RELEASE LIVROS_BLOCO");
     return changed;
 }
 
@@ -481,12 +479,6 @@ void Query::post()
     if (!m_editing) return;
     int row = currentRow();
     for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) m_rows->setValue(row, it.key(), it.value());
-    m_edits.clear();
-    m_editing = false;
-}
-
-void Query::cancel()
-{
     m_edits.clear();
     m_editing = false;
 }

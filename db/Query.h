@@ -60,13 +60,9 @@ public:
     const QStringList& sql() const { return m_sql; }
     void setSql(const QStringList& lines);
     void setSql(const QString& text) { setSql(QStringList{text}); }
-    void addSql(const QString& line);
-    void clearSql() { setSql(QStringList()); }
     QString sqlText() const { return m_sql.join('\n'); }
 
     Param& param(const QString& name);
-    bool hasParam(const QString& name) const;
-    void clearParams();
     // Names of the parameters the SQL text uses, in upper case, in order of first use.
     QStringList paramNames() const;
 
@@ -108,18 +104,12 @@ public:
     // In-memory editing of the current row.
     void edit();
     void post();
-    void cancel();
     bool isEditing() const { return m_editing; }
 
     // A filter of comparisons joined by AND, such as "LINHA = 1".
     void setFilter(const QString& expression);
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
-
-    // While controls are disabled, displays attached to the query do not follow it.
-    void disableControls() { ++m_controlsDisabled; }
-    void enableControls() { m_controlsDisabled = std::max(0, m_controlsDisabled - 1); }
-    bool controlsDisabled() const { return m_controlsDisabled > 0; }
 
     // Bytes taken by the rows held in memory.
     size_t memoryBytes() const { return m_rows ? m_rows->memoryBytes() : 0; }
@@ -162,7 +152,6 @@ private:
         Value operand;
     };
     std::vector<Condition> m_conditions;
-    int m_controlsDisabled = 0;
 };
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "forms/TF_Print_Form5.h"
+#include "server/ScopeExit.h"
 
 #include "forms/DelimitedExport.h"
 #include "forms/KeyHandling.h"
@@ -60,13 +61,8 @@ void TF_Print_Form5::guardedClick(const std::function<void(QObject*)>& handler, 
         if (QWidget* focused = focusWidget()) focused->clearFocus(); // its exit handling runs now
         if (BotaoClicado) throw frame::Abort();
         BotaoClicado = true;
-        try {
-            if (handler) handler(sender);
-        } catch (...) {
-            BotaoClicado = false;
-            throw;
-        }
-        BotaoClicado = false;
+        auto released = server::onExit([this] { BotaoClicado = false; });
+        if (handler) handler(sender);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "frame/Helpers.h"
 
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "frame/Failure.h"
 
@@ -25,7 +26,7 @@ QImage LogotipoEmpresa()
         QImage picture;
         picture.loadFromData(q.field("LOGOTIPO").value().toBytes());
         return picture;
-    } catch (...) {
+    } catch (const db::DatabaseError&) {
         return QImage(); // a missing or unreadable logo only leaves the picture empty
     }
 }

@@ -19,6 +19,12 @@ TaggedValue ConsultaValor(const QString& tabela, const QString& coluna, const QS
 TaggedValue EmpresaAtual();                  // the session's company as a 32-bit integer (0 when none)
 QDateTime DataServidor();                    // the server's date and time
 int EmpresaDaFilial(double codigoEmpresa);   // the owner of a branch company, else the company
+// The keys of the scratch lists the books fill before opening the data sets that read them.
+namespace clausulaIn {
+constexpr int filiais = 1;               // the branch ids of a run
+constexpr int contasDesconsideradas = 99; // the accounts left out of the ledger's counterpart detail
+} // namespace clausulaIn
+
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const TaggedValue& elemento); // "Tipo de dado inválido!" for other kinds
 QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& substituto);

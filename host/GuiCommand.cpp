@@ -1,5 +1,7 @@
 #include "host/GuiCommand.h"
 
+#include "db/Database.h"
+#include "db/Query.h"
 #include "host/Arguments.h"
 #include "host/ModuleLibrary.h"
 #include "host/SuiteSession.h"
@@ -27,20 +29,18 @@ const char* const usage =
 // parameter, in order.
 void leaveSessionSettings(sqlite3* db, const QStringList& parameters)
 {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO VORTA_VORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (?1, ?2, ?3)", -1, &stmt,
-                       nullptr);
+    db::Database database;
+    database.adopt(db);
+    db::Query insert(database);
+    insert.setSql("INSERT INTO VORTA.VORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:nome, :valor, :ordem)");
     int order = 0;
     for (const QString& p : parameters) {
-        int eq = p.indexOf('=');
-        QByteArray name = ("*BDE*" + p.left(eq)).toUtf8(), value = p.mid(eq + 1).toUtf8();
-        sqlite3_bind_text(stmt, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, value.constData(), value.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_int(stmt, 3, ++order);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
+        const qsizetype eq = p.indexOf('=');
+        insert.param("nome").value = "*BDE*" + p.left(eq);
+        insert.param("valor").value = p.mid(eq + 1);
+        insert.param("ordem").value = ++order;
+        insert.execute();
     }
-    sqlite3_finalize(stmt);
 }
 
 } // namespace

@@ -78,7 +78,8 @@ QStringList parts(const Arguments& a, const QString& name, int count)
 
 int originIndex(const QString& code, const QString& option)
 {
-    const int index = QStringList{"DAB", "DAC", "DAF", "AC", "AF"}.indexOf(code.trimmed().toUpper());
+    int index = ledger::analyticOriginCount - 1;
+    while (index >= 0 && ledger::originCode(index) != code.trimmed().toUpper()) --index;
     if (index < 0) throw UsageError(QString("--%1: origem '%2' desconhecida (DAB, DAC, DAF, AC ou AF)").arg(option, code));
     return index;
 }
@@ -98,23 +99,25 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
     if (!a.has("branches")) throw UsageError("falta --branches 0,1,...");
     r.branchText = lines(a.value("branches"));
 
-    r.kind = QStringList{"conta", "objeto", "analitico", "classificacao"}.indexOf(a.value("kind", "conta"));
-    if (r.kind < 0) throw UsageError("--kind espera conta, objeto, analitico ou classificacao");
+    const int kind = QStringList{"conta", "objeto", "analitico", "classificacao"}.indexOf(a.value("kind", "conta"));
+    if (kind < 0) throw UsageError("--kind espera conta, objeto, analitico ou classificacao");
+    r.kind = ledger::Kind(kind);
     r.origin = a.has("origin") ? originIndex(a.value("origin"), "origin") : 0;
     // without --range, the whole range of the kind
     const QStringList p = a.has("range") ? parts(a, "range", 2)
-                          : r.kind == 3  ? QStringList{"0", "9999999999999999"}
-                                         : QStringList{"0", "999999999999"};
+                          : r.kind == ledger::Kind::Classification
+                              ? QStringList{ledger::firstClassification, ledger::lastClassification}
+                              : QStringList{"0", QString::number(ledger::lastCode, 'f', 0)};
     {
         switch (r.kind) {
-        case 0: r.accountFrom = number(p[0], "range"), r.accountTo = number(p[1], "range"); break;
-        case 1: r.objectFrom = number(p[0], "range"), r.objectTo = number(p[1], "range"); break;
-        case 2: r.analyticFrom = number(p[0], "range"), r.analyticTo = number(p[1], "range"); break;
-        default: r.classificationFrom = p[0], r.classificationTo = p[1];
+        case ledger::Kind::Account: r.accountFrom = number(p[0], "range"), r.accountTo = number(p[1], "range"); break;
+        case ledger::Kind::CostObject: r.objectFrom = number(p[0], "range"), r.objectTo = number(p[1], "range"); break;
+        case ledger::Kind::Analytic: r.analyticFrom = number(p[0], "range"), r.analyticTo = number(p[1], "range"); break;
+        case ledger::Kind::Classification: r.classificationFrom = p[0], r.classificationTo = p[1]; break;
         }
     }
     r.objectChildren = a.has("children");
-    if (r.kind == 3) {
+    if (r.kind == ledger::Kind::Classification) {
         r.order = QStringList{"classificacao", "alfabetica"}.indexOf(a.value("order", "classificacao"));
         if (r.order < 0) throw UsageError("--order espera classificacao ou alfabetica");
     }
@@ -126,20 +129,20 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
 
     // the window never offers the filter of the kind's own dimension
     if (a.has("filter-account")) {
-        if (r.kind == 0 || r.kind == 3) throw UsageError("--filter-account não se aplica às espécies conta e classificação");
+        if (r.kind == ledger::Kind::Account || r.kind == ledger::Kind::Classification) throw UsageError("--filter-account não se aplica às espécies conta e classificação");
         const QStringList p = parts(a, "filter-account", 2);
         r.filterAccount = true;
         r.filterAccountFrom = number(p[0], "filter-account"), r.filterAccountTo = number(p[1], "filter-account");
     }
     if (a.has("filter-object")) {
-        if (r.kind == 1) throw UsageError("--filter-object não se aplica à espécie objeto");
+        if (r.kind == ledger::Kind::CostObject) throw UsageError("--filter-object não se aplica à espécie objeto");
         const QStringList p = parts(a, "filter-object", 2);
         r.filterObject = true;
         r.filterObjectFrom = number(p[0], "filter-object"), r.filterObjectTo = number(p[1], "filter-object");
     }
     r.filterObjectChildren = r.filterObject && a.has("filter-object-children");
     if (a.has("filter-analytic")) {
-        if (r.kind == 2) throw UsageError("--filter-analytic não se aplica à espécie analitico");
+        if (r.kind == ledger::Kind::Analytic) throw UsageError("--filter-analytic não se aplica à espécie analitico");
         const QStringList p = parts(a, "filter-analytic", 3);
         r.filterAnalytic = true;
         r.filterOrigin = originIndex(p[0], "filter-analytic");

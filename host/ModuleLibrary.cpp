@@ -1,4 +1,5 @@
 #include "host/ModuleLibrary.h"
+#include "server/ScopeExit.h"
 
 #include <QCoreApplication>
 #include <dlfcn.h>
@@ -25,15 +26,11 @@ ModuleLibrary::ModuleLibrary(const QString& path)
     m_handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
         throw std::runtime_error(QString("não foi possível carregar o módulo %1: %2").arg(path, dlerror()).toStdString());
-    try {
-        resolve(m_handle, "DBSync", DBSync);
-        resolve(m_handle, "Ex_F_RelRazaoContabil", Ex_F_RelRazaoContabil);
-        resolve(m_handle, "Ex_F_RelDiarioGeral", Ex_F_RelDiarioGeral);
-        resolve(m_handle, "LibExit", LibExit);
-    } catch (...) {
-        dlclose(m_handle);
-        throw;
-    }
+    auto unload = server::onFailure([this] { dlclose(m_handle); });
+    resolve(m_handle, "DBSync", DBSync);
+    resolve(m_handle, "Ex_F_RelRazaoContabil", Ex_F_RelRazaoContabil);
+    resolve(m_handle, "Ex_F_RelDiarioGeral", Ex_F_RelDiarioGeral);
+    resolve(m_handle, "LibExit", LibExit);
 }
 
 ModuleLibrary::~ModuleLibrary()

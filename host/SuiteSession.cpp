@@ -1,4 +1,5 @@
 #include "host/SuiteSession.h"
+#include "server/ScopeExit.h"
 
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
@@ -11,13 +12,9 @@ SuiteSession::SuiteSession(const QString& path, bool create, int company, const 
     options.create = create;
     options.user = user;
     m_db = server::openSession(path, options);
-    try {
-        server::exec(m_db, "SELECT VORTA_SET_NLS_PARAMETERS()");
-        if (company > 0) server::exec(m_db, QString("SELECT VORTA_PKG_VORTA_SET_EMPRESA(%1)").arg(company));
-    } catch (...) {
-        server::closeSession(m_db);
-        throw;
-    }
+    auto closeAgain = server::onFailure([this] { server::closeSession(m_db); });
+    server::exec(m_db, "SELECT VORTA_SET_NLS_PARAMETERS()");
+    if (company > 0) server::exec(m_db, QString("SELECT VORTA_PKG_VORTA_SET_EMPRESA(%1)").arg(company));
 }
 
 SuiteSession::~SuiteSession()

@@ -18,8 +18,6 @@ double readWithComma(const QString& text)
     return QString(t).replace(',', '.').toDouble();
 }
 
-const char* const attributeCodeColumns[] = {"CODIGO_ATRIBUTO_UM_OBJETO", "CODIGO_ATRIBUTO_DOIS_OBJETO",
-                                            "CODIGO_ATRIBUTO_TRES_OBJETO"};
 
 } // namespace
 
@@ -46,40 +44,37 @@ void LedgerBook::Pesquisa_Saldo_Anterior(Source source, Scope scope)
         q.param(p).clear();
 
     // the attribute: the window's filter for a break, the row's own code for an attribute
-    static const char* const flags[] = {"Atributo1", "Atributo2", "Atributo3"};
-    static const char* const codes[] = {"codigo_atributo_um_objeto", "codigo_atributo_dois_objeto",
-                                        "codigo_atributo_tres_objeto"};
-    for (int n = 0; n < 3; ++n) {
-        q.param(flags[n]).value = 0.0;
-        q.param(codes[n]).value = 0.0;
+    for (const AttributeLevel& level : attributeLevels) {
+        q.param(level.flagParameter).value = 0.0;
+        q.param(level.codeColumn).value = 0.0;
     }
-    if (request.attributePanelVisible && request.attributeLevel >= 0 && request.attributeLevel < 3) {
+    if (request.attributePanelVisible && request.attributeLevel >= 0 && request.attributeLevel < attributeLevelCount) {
         const int n = request.attributeLevel;
-        q.param(flags[n]).value = 1.0;
+        q.param(attributeLevels[n].flagParameter).value = 1.0;
         double code = request.attributeCodes[size_t(n)];
         if (scope == Scope::Attribute)
             code = source == Source::Resumo ? row.field("CODIGO_ATRIBUTO_OBJETO").asDouble()
-                                            : row.field(attributeCodeColumns[n]).asDouble();
-        q.param(codes[n]).value = code;
+                                            : row.field(attributeLevels[n].codeColumn).asDouble();
+        q.param(attributeLevels[n].codeColumn).value = code;
     }
 
     // the break's own key
     switch (request.kind) {
-    case 0:
+    case Kind::Account:
         q.param("conta").value = row.field("QUEBRA").asString().trimmed().toDouble();
         q.param("conta2").value = q.param("conta").value;
         break;
-    case 1:
+    case Kind::CostObject:
         q.param("objeto").value = row.field("QUEBRA").asString().trimmed().toDouble();
         q.param("objeto2").value = q.param("objeto").value;
         break;
-    case 2:
+    case Kind::Analytic:
         q.param("origem_analitica").value = originCode(request.origin).isEmpty() ? db::Value()
                                                                                : db::Value(originCode(request.origin));
         q.param("codigo_analitico").value = row.field("CODIGO_ANALITICO").value();
         q.param("codigo_analitico2").value = row.field("CODIGO_ANALITICO").value();
         break;
-    case 3: {
+    case Kind::Classification: {
         QString classification;
         if (source == Source::Relatorio2) {
             classification = row.field("CLASSIFICACAO").asString();

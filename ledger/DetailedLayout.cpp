@@ -335,8 +335,6 @@ void DetailedLayout::ReportBeforePrint()
 
     ppLabel89->caption = frame::UsuarioBanco();
 
-    b.xLancamentos = 0;
-    b.xSaldoGeral = 0;
     LbSaldo->caption = "0,00";
     ppGroup2->footer.visible = r.dailyTotals;
     b.saldo_anterior = 0;
@@ -347,11 +345,7 @@ void DetailedLayout::ReportBeforePrint()
 
     if (ppImage1->visible && !b.logoLoaded) {
         b.logoLoaded = true;
-        try {
-            b.logo = frame::LogotipoEmpresa();
-        } catch (...) {
-            b.logo = QImage(); // no logo: the header prints without it
-        }
+        b.logo = frame::LogotipoEmpresa(); // a null picture when there is none or it cannot be read
     }
     ppImage1->image = b.logo;
 }

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "ledger/DetailedLayout.h"
+#include "server/ScopeExit.h"
 
 #include <charconv>
 #include <cmath>
@@ -29,27 +30,15 @@ double decimalSum(double a, double b)
     return std::round((a + b) * scale) / scale;
 }
 
-// Walks a data set away from its displays: they are detached for the walk and find the data
-// set back on its first row afterwards, also when the walk fails.
-class DetachedWalk
+// A walk over a data set from its first row, which leaves it on its first row again, also
+// when the walk fails.
+auto walkFromFirst(db::Query& q)
 {
-public:
-    explicit DetachedWalk(db::Query& q) : m_q(q)
-    {
-        m_q.disableControls();
-        m_q.first();
-    }
-    ~DetachedWalk()
-    {
-        if (m_q.isOpen()) m_q.first();
-        m_q.enableControls();
-    }
-    DetachedWalk(const DetachedWalk&) = delete;
-    DetachedWalk& operator=(const DetachedWalk&) = delete;
-
-private:
-    db::Query& m_q;
-};
+    q.first();
+    return server::onExit([&q] {
+        if (q.isOpen()) q.first();
+    });
+}
 
 } // namespace
 
@@ -88,7 +77,7 @@ void LedgerBook::CalculaSaldoFinalRelatorio2()
 // break and attribute) brought forward, looked up once per break.
 void LedgerBook::calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn)
 {
-    const DetachedWalk walk(q);
+    const auto walk = walkFromFirst(q);
     const bool byAttribute = request.attributeBreaksOn();
     const int breakColumn = q.fieldIndex("DESCRICAO_QUEBRA");
     const int attributeColumn = q.fieldIndex("atributo");
@@ -114,7 +103,7 @@ void LedgerBook::calculaSaldoFinal(db::Query& q, Source source, const char* runn
 void LedgerBook::CalculaSaldoFinalResumo()
 {
     db::Query& q = data.Q_Resumo;
-    const DetachedWalk walk(q);
+    const auto walk = walkFromFirst(q);
     const bool byAttribute = request.attributeBreaksOn();
     db::Field saldoFinal = q.field("SALDO_FINAL");
     for (; !q.eof(); q.next()) {

@@ -54,8 +54,6 @@ public:
     double pagina_maxima = 0; // pages per book (0: no limit)
     double saldo_anterior = 0;        // what the detail lines continue from
     double saldo_anterior_quebra = 0; // the current break's balance brought forward
-    double xLancamentos = 0, xSaldoGeral = 0;
-    QString v_descricao_quebra;
 
     // The company logo, read once per window.
     QImage logo;
@@ -106,8 +104,11 @@ private:
     bool m_produced = false; // a layout was produced in the current run
     std::unique_ptr<DetailedLayout> m_detailed;
 
+    // the run's steps, in order
     void runSteps(LedgerRequest::Output output, LedgerOutput& to);
+    void checkPeriod(LedgerOutput& to);
     int activeBranchCount();
+    void checkBranchesGiven(LedgerOutput& to);
     void listBranches(int activeBranches, LedgerOutput& to);
     void listDisregardedCounterparts();
     void bindSummary();
@@ -115,9 +116,13 @@ private:
     void bindRelatorio2();
     void bindEmptyLedgerBalance();
     void bindAttributeSelection(db::Query& q) const;
+    void composeHeader();
     QString parametersLine() const;
+    void openDataSet();
+    void resetCounterpartDetail();
     void readReleases();
     void produce(LedgerRequest::Output output, LedgerOutput& to);
+    void writeBackNumbering();
     void calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn);
 
     bool m_disregard = false; // the exclusion flag of the counterpart list

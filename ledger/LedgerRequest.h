@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/LedgerChoices.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ struct LedgerRequest
     std::optional<QDate> from;  // empty mask or not a date: nullopt
     std::optional<QDate> to;
     QString branchText;         // the branch memo as typed (one code per line)
-    int kind = 0;               // 0 account, 1 cost object, 2 analytical code, 3 classification
+    Kind kind = Kind::Account;
 
     // the kind's range
     double accountFrom = 0, accountTo = 0;       // NumEdit1, NumEdit7
@@ -62,8 +64,5 @@ struct LedgerRequest
         return attributePanelVisible && (attributeBreaks[0] || attributeBreaks[1] || attributeBreaks[2]);
     }
 };
-
-// Origin codes of the analytical-origin choices, by item index; empty for any other index.
-QString originCode(int index);
 
 } // namespace ledger

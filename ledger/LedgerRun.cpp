@@ -2,6 +2,7 @@
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
 #include "ledger/LedgerBook.h"
+#include "server/ScopeExit.h"
 #include "ledger/LedgerOutput.h"
 
 #include "db/Database.h"
@@ -59,12 +60,6 @@ QString fieldList(std::initializer_list<std::pair<const char*, const char*>> ent
 
 } // namespace
 
-QString originCode(int index)
-{
-    static const char* const codes[] = {"DAB", "DAC", "DAF", "AC", "AF"};
-    return index >= 0 && index < 5 ? QString::fromLatin1(codes[index]) : QString();
-}
-
 QString LedgerBook::summaryFields()
 {
     return fieldList({{"DESCRICAO_QUEBRA", "Classificação"},
@@ -89,7 +84,7 @@ QString LedgerBook::detailFields()
 LedgerBook::Layout LedgerBook::chosenLayout() const
 {
     if (request.groupAll) return Layout::Summary;
-    return request.kind == 3 ? Layout::Classification : Layout::Detailed;
+    return request.kind == Kind::Classification ? Layout::Classification : Layout::Detailed;
 }
 
 void LedgerBook::run(const LedgerRequest& options, LedgerRequest::Output output, LedgerOutput& to)
@@ -102,7 +97,25 @@ void LedgerBook::run(const LedgerRequest& options, LedgerRequest::Output output,
 
 void LedgerBook::runSteps(LedgerRequest::Output output, LedgerOutput& to)
 {
-    // the period
+    checkPeriod(to);
+    const int activeBranches = activeBranchCount();
+    checkBranchesGiven(to);
+    listBranches(activeBranches, to);
+    listDisregardedCounterparts();
+    // a cancelled printer dialog prints nothing; the counters still follow
+    if (output != LedgerRequest::Output::Print || to.confirmPrint()) {
+        composeHeader();
+        to.progress(QString::fromUtf8("Lendo os lançamentos"));
+        openDataSet();
+        resetCounterpartDetail();
+        readReleases();
+        produce(output, to);
+    }
+    writeBackNumbering();
+}
+
+void LedgerBook::checkPeriod(LedgerOutput& to)
+{
     if (!request.from || !request.to) {
         to.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
         throw frame::Abort();
@@ -111,79 +124,78 @@ void LedgerBook::runSteps(LedgerRequest::Output output, LedgerOutput& to)
         to.refuse(QString::fromUtf8("Data Inicial não pode ser maior que a Data Final!"), false);
         throw frame::Abort();
     }
+}
 
-    const int activeBranches = activeBranchCount();
+void LedgerBook::checkBranchesGiven(LedgerOutput& to)
+{
     if (request.branchText.isEmpty()) {
         to.refuse(QString::fromUtf8("É necessário informar a filial!"), true);
         throw frame::Abort();
     }
-    listBranches(activeBranches, to);
-    listDisregardedCounterparts();
+}
 
-    bool printing = output == LedgerRequest::Output::Print;
-    if (printing && !to.confirmPrint()) printing = false; // nothing to print; the counters still follow
-    if (output != LedgerRequest::Output::Print || printing) {
-        // header texts
-        saldo_anterior = 0;
-        header.empresa = data.Q_Empresa.isOpen() && !data.Q_Empresa.isEmpty()
-                             ? data.Q_Empresa.field("EMPRESA").asString()
-                             : QString();
-        header.periodo = request.from->toString("dd/MM/yyyy") + " a " + request.to->toString("dd/MM/yyyy");
-        header.parametros.clear();
-        header.saldoAnteriorVazio.clear();
+void LedgerBook::composeHeader()
+{
+    saldo_anterior = 0;
+    header.empresa =
+        data.Q_Empresa.isOpen() && !data.Q_Empresa.isEmpty() ? data.Q_Empresa.field("EMPRESA").asString() : QString();
+    header.periodo = request.from->toString("dd/MM/yyyy") + " a " + request.to->toString("dd/MM/yyyy");
+    static const char* const captions[] = {"Conta: ", "Objeto Custo: ", "Analítico: ", "Classificação:  "};
+    header.breakCaption = QString::fromUtf8(captions[int(request.kind)]);
+    header.parametros = parametersLine();
+    header.saldoAnteriorVazio.clear();
+}
 
-        to.progress(QString::fromUtf8("Lendo os lançamentos"));
-        data.Q_Resumo.close();
-        bindSummary();
-        if (request.kind == 3) {
-            data.Q_Relatorio2.close();
-            bindRelatorio2();
-            header.breakCaption = QString::fromUtf8("Classificação:  ");
-            header.parametros = parametersLine();
-            if (request.groupAll) {
-                data.Q_Resumo.param("ordem").value = double(request.order);
-                data.Q_Resumo.param("classificacao_inicial").value = ClassificacaoParaNumero(request.classificationFrom);
-                data.Q_Resumo.param("classificacao_final").value = ClassificacaoParaNumero(request.classificationTo);
-                data.openResumo();
-            } else {
-                data.openRelatorio2();
-            }
-        } else {
-            data.Q_Relatorio.close();
-            bindRelatorio();
-            static const char* const captions[] = {"Conta: ", "Objeto Custo: ", "Analítico: "};
-            header.breakCaption = QString::fromUtf8(captions[request.kind]);
-            header.parametros = parametersLine();
-            if (request.groupAll) {
-                request.classificationFrom = "0";
-                request.classificationTo = "9999999999999999";
-                data.Q_Resumo.param("ordem").value = double(request.order);
-                data.Q_Resumo.param("classificacao_inicial").value = ClassificacaoParaNumero(request.classificationFrom);
-                data.Q_Resumo.param("classificacao_final").value = ClassificacaoParaNumero(request.classificationTo);
-                data.openResumo();
-            } else {
-                data.openRelatorio();
-                if (data.Q_Relatorio.isEmpty()) bindEmptyLedgerBalance();
-            }
+// Binds and opens the data set of the chosen layout; the summary's parameters are bound for
+// every layout.
+void LedgerBook::openDataSet()
+{
+    data.Q_Resumo.close();
+    bindSummary();
+    if (request.groupAll) {
+        // a summary of the other kinds spans every classification
+        if (request.kind != Kind::Classification) {
+            request.classificationFrom = firstClassification;
+            request.classificationTo = lastClassification;
         }
-
-        // the counterpart detail starts empty; the detail bands reopen it per item
-        data.Q_detalhe.close();
-        data.Q_detalhe.param("id_lancamento_contabil").value = 0.0;
-        data.Q_detalhe.param("id_item_lancamento").value = 0.0;
-        if (!data.Q_detalhe.isPrepared()) data.Q_detalhe.prepare();
-        data.Q_detalhe.open();
-
-        readReleases();
-        produce(output, to);
+        data.Q_Resumo.param("ordem").value = double(request.order);
+        data.Q_Resumo.param("classificacao_inicial").value = ClassificacaoParaNumero(request.classificationFrom);
+        data.Q_Resumo.param("classificacao_final").value = ClassificacaoParaNumero(request.classificationTo);
     }
-
-    if (request.writeNumbering) {
-        // Without a production in this run the window's counters may belong to another
-        // company or year: take the stored ones, so nothing but them is written back.
-        if (!m_produced) Pesquisa_Numero_Livro();
-        gravaNumeracao();
+    if (request.kind == Kind::Classification) {
+        data.Q_Relatorio2.close();
+        bindRelatorio2();
+        if (request.groupAll) data.openResumo();
+        else data.openRelatorio2();
+    } else {
+        data.Q_Relatorio.close();
+        bindRelatorio();
+        if (request.groupAll) {
+            data.openResumo();
+        } else {
+            data.openRelatorio();
+            if (data.Q_Relatorio.isEmpty()) bindEmptyLedgerBalance();
+        }
     }
+}
+
+// The counterpart detail starts empty; the detail bands reopen it per item.
+void LedgerBook::resetCounterpartDetail()
+{
+    data.Q_detalhe.close();
+    data.Q_detalhe.param("id_lancamento_contabil").value = 0.0;
+    data.Q_detalhe.param("id_item_lancamento").value = 0.0;
+    if (!data.Q_detalhe.isPrepared()) data.Q_detalhe.prepare();
+    data.Q_detalhe.open();
+}
+
+void LedgerBook::writeBackNumbering()
+{
+    if (!request.writeNumbering) return;
+    // Without a production in this run the window's counters may belong to another company or
+    // year: take the stored ones, so nothing but them is written back.
+    if (!m_produced) Pesquisa_Numero_Livro();
+    gravaNumeracao();
 }
 
 int LedgerBook::activeBranchCount()
@@ -198,7 +210,7 @@ int LedgerBook::activeBranchCount()
 void LedgerBook::listBranches(int activeBranches, LedgerOutput& to)
 {
     const double owner = frame::EmpresaDaFilial(request.company);
-    frame::LimpaClausulaIn(1);
+    frame::LimpaClausulaIn(frame::clausulaIn::filiais);
     QString caption;
     int listed = 0;
     for (const QString& line : memoLines(request.branchText)) {
@@ -212,7 +224,7 @@ void LedgerBook::listBranches(int activeBranches, LedgerOutput& to)
                       true);
             throw frame::Abort();
         }
-        frame::InsereClausulaIn(1, frame::TaggedValue::real(data.Q_Id.field("ID_FILIAL").asDouble()));
+        frame::InsereClausulaIn(frame::clausulaIn::filiais, frame::TaggedValue::real(data.Q_Id.field("ID_FILIAL").asDouble()));
         caption = caption.isEmpty() ? line.trimmed() : caption + " / " + line.trimmed();
         ++listed;
     }
@@ -223,7 +235,7 @@ void LedgerBook::listBranches(int activeBranches, LedgerOutput& to)
 
 void LedgerBook::listDisregardedCounterparts()
 {
-    frame::LimpaClausulaIn(99);
+    frame::LimpaClausulaIn(frame::clausulaIn::contasDesconsideradas);
     m_disregard = false;
     if (request.disregardText.isEmpty()) return;
     for (const QString& line : memoLines(request.disregardText)) {
@@ -231,22 +243,19 @@ void LedgerBook::listDisregardedCounterparts()
         m_disregard = true;
         bool ok = false;
         const int account = line.trimmed().toInt(&ok);
-        frame::InsereClausulaIn(99, frame::TaggedValue::integer(ok ? account : 0));
+        frame::InsereClausulaIn(frame::clausulaIn::contasDesconsideradas, frame::TaggedValue::integer(ok ? account : 0));
     }
 }
 
 void LedgerBook::bindAttributeSelection(db::Query& q) const
 {
-    static const char* const flags[] = {"Atributo1", "Atributo2", "Atributo3"};
-    static const char* const codes[] = {"codigo_atributo_um_objeto", "codigo_atributo_dois_objeto",
-                                        "codigo_atributo_tres_objeto"};
     // Shown options without a chosen level select nothing: every level passes as 0, as when
     // the options are hidden (a NULL flag would drop every item).
     const int level = request.attributePanelVisible ? request.attributeLevel : -1;
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < attributeLevelCount; ++n) {
         const bool chosen = n == level;
-        q.param(flags[n]).value = chosen ? 1.0 : 0.0;
-        q.param(codes[n]).value = chosen ? request.attributeCodes[size_t(n)] : 0.0;
+        q.param(attributeLevels[n].flagParameter).value = chosen ? 1.0 : 0.0;
+        q.param(attributeLevels[n].codeColumn).value = chosen ? request.attributeCodes[size_t(n)] : 0.0;
     }
 }
 
@@ -254,11 +263,11 @@ void LedgerBook::bindAttributeSelection(db::Query& q) const
 static void bindDetailRanges(db::Query& q, const LedgerRequest& r)
 {
     clearParams(q, {"conta", "conta2", "objeto", "objeto2", "origem_analitica", "codigo_analitico", "codigo_analitico2"});
-    if (r.kind == 0) setRange(q, "conta", "conta2", r.accountFrom, r.accountTo);
+    if (r.kind == Kind::Account) setRange(q, "conta", "conta2", r.accountFrom, r.accountTo);
     else if (r.filterAccount) setRange(q, "conta", "conta2", r.filterAccountFrom, r.filterAccountTo);
-    if (r.kind == 1) setRange(q, "objeto", "objeto2", r.objectFrom, r.objectTo);
+    if (r.kind == Kind::CostObject) setRange(q, "objeto", "objeto2", r.objectFrom, r.objectTo);
     else if (r.filterObject) setRange(q, "objeto", "objeto2", r.filterObjectFrom, r.filterObjectTo);
-    if (r.kind == 2) {
+    if (r.kind == Kind::Analytic) {
         q.param("origem_analitica").value = originValue(r.origin);
         setRange(q, "codigo_analitico", "codigo_analitico2", r.analyticFrom, r.analyticTo);
     } else if (r.filterAnalytic) {
@@ -284,11 +293,11 @@ static void bindPeriodAndFilters(db::Query& q, const LedgerRequest& r, bool with
     q.param("data_final").value = dateValue(r.to);
     q.param("empresa").value = r.company;
     if (withKind) {
-        q.param("ESPECIE").value = double(r.kind);
-        q.param("FILTRA_CONTA").value = (r.filterAccount || r.kind == 0) ? 1.0 : 0.0;
+        q.param("ESPECIE").value = especie(r.kind);
+        q.param("FILTRA_CONTA").value = (r.filterAccount || r.kind == Kind::Account) ? 1.0 : 0.0;
     }
-    q.param("FILTRA_OBJETO").value = (r.filterObject || r.kind == 1) ? 1.0 : 0.0;
-    q.param("FILTRA_ANALITICO").value = (r.filterAnalytic || r.kind == 2) ? 1.0 : 0.0;
+    q.param("FILTRA_OBJETO").value = (r.filterObject || r.kind == Kind::CostObject) ? 1.0 : 0.0;
+    q.param("FILTRA_ANALITICO").value = (r.filterAnalytic || r.kind == Kind::Analytic) ? 1.0 : 0.0;
 }
 
 void LedgerBook::bindSummary()
@@ -296,7 +305,7 @@ void LedgerBook::bindSummary()
     db::Query& q = data.Q_Resumo;
     bindPeriodAndFilters(q, request, true);
     clearParams(q, {"conta", "conta2"});
-    if (request.kind == 3) {
+    if (request.kind == Kind::Classification) {
         bindFilterRanges(q, request);
     } else {
         bindDetailRanges(q, request);
@@ -344,20 +353,20 @@ QString LedgerBook::parametersLine() const
     using report::plainNumber;
     QString line;
     switch (r.kind) {
-    case 0:
+    case Kind::Account:
         line = QString::fromUtf8("Conta Contábil : ") + plainNumber(r.accountFrom) + " a " + plainNumber(r.accountTo);
         break;
-    case 1:
+    case Kind::CostObject:
         line = QString::fromUtf8("Objeto Custo : ") + plainNumber(r.objectFrom) + " a " + plainNumber(r.objectTo);
         break;
-    case 2:
+    case Kind::Analytic:
         line = QString::fromUtf8("Código Analítico (") + originCode(r.origin) + ") : " + plainNumber(r.analyticFrom) +
                " a " + plainNumber(r.analyticTo);
         break;
-    default:
+    case Kind::Classification:
         line = QString::fromUtf8("Classificação :   ") + r.classificationFrom + " a " + r.classificationTo;
     }
-    if (r.filterAccount && r.kind != 3)
+    if (r.filterAccount && r.kind != Kind::Classification)
         line += QString::fromUtf8(" - Conta Contábil : ") + plainNumber(r.filterAccountFrom) + " a " +
                 plainNumber(r.filterAccountTo);
     if (r.filterObject)
@@ -393,14 +402,9 @@ void LedgerBook::produce(LedgerRequest::Output output, LedgerOutput& to)
             db::Query& q = data.Q_Resumo;
             q.setFilter("LINHA = 1");
             q.setFiltered(true);
-            try {
-                CalculaSaldoFinalResumo();
-                to.exportRows(q, summaryFields());
-            } catch (...) {
-                q.setFiltered(false); // the summary is whole again, also after a failure
-                throw;
-            }
-            q.setFiltered(false);
+            auto whole = server::onExit([&q] { q.setFiltered(false); }); // the summary is whole again
+            CalculaSaldoFinalResumo();
+            to.exportRows(q, summaryFields());
         } else if (chosen == Layout::Classification) {
             CalculaSaldoFinalRelatorio2();
             to.exportRows(data.Q_Relatorio2, detailFields());

@@ -126,7 +126,7 @@ private:
     void buildOptions();
     void connectHandlers();
     void setTabOrder();
-    void showKindRow(int kind);
+    void showKindRow(Kind kind);
     void runLedger(LedgerRequest::Output output);
     void setLocked(QWidget* w, bool locked);
     double currentCompany() const;

@@ -3,6 +3,7 @@
 // attributes, the searches, the height adjustment and the run behind the tool bar.
 
 #include "ledger/LedgerOutput.h"
+#include "server/ScopeExit.h"
 #include "ledger/LedgerSearches.h"
 #include "ledger/TF_RelRazaoContabil.h"
 
@@ -263,23 +264,23 @@ void TF_RelRazaoContabil::DBLookupComboBox1CloseUp()
 
 // --- the kind, its ranges and the filters ---
 
-void TF_RelRazaoContabil::showKindRow(int kind)
+void TF_RelRazaoContabil::showKindRow(Kind kind)
 {
     switch (kind) {
-    case 0: NumEdit1->clear(), NumEdit7->clear(); break;
-    case 1: NumEdit2->clear(), NumEdit10->clear(); break;
-    case 2:
+    case Kind::Account: NumEdit1->clear(), NumEdit7->clear(); break;
+    case Kind::CostObject: NumEdit2->clear(), NumEdit10->clear(); break;
+    case Kind::Analytic:
         NumEdit5->clear(), NumEdit11->clear();
         ComboBox1->setCurrentIndex(0);
         break;
-    case 3: Edit1->clear(), Edit2->clear(); break;
+    case Kind::Classification: Edit1->clear(), Edit2->clear(); break;
     }
-    for (int k = 0; k < 4; ++k) kindRows[k]->setVisible(k == kind);
+    for (int k = 0; k < 4; ++k) kindRows[k]->setVisible(Kind(k) == kind);
 }
 
 void TF_RelRazaoContabil::AdrockRadioGroup1Click()
 {
-    const int kind = AdrockRadioGroup1->itemIndex();
+    const Kind kind = Kind(AdrockRadioGroup1->itemIndex()); // none chosen matches no kind
     showKindRow(kind);
     auto offer = [](QCheckBox* filter, bool offered, const std::function<void()>& click) {
         filter->setEnabled(offered);
@@ -288,19 +289,19 @@ void TF_RelRazaoContabil::AdrockRadioGroup1Click()
             click();
         }
     };
-    offer(CheckBox2, kind == 1 || kind == 2, [this] { CheckBox2Click(); });
-    offer(CheckBox4, kind != 1, [this] { CheckBox4Click(); });
-    offer(CheckBox3, kind != 2, [this] { CheckBox3Click(); });
-    if (kind != 1) ChkBxIncluirObjetosFilhosEspecie->setChecked(false);
-    ChkBxIncluirObjetosFilhosEspecie->setVisible(kind == 1);
-    PnlOrdem->setVisible(kind == 3);
-    if (kind == 3) ARdGOrdenacao->setItemIndex(0);
+    offer(CheckBox2, kind == Kind::CostObject || kind == Kind::Analytic, [this] { CheckBox2Click(); });
+    offer(CheckBox4, kind != Kind::CostObject, [this] { CheckBox4Click(); });
+    offer(CheckBox3, kind != Kind::Analytic, [this] { CheckBox3Click(); });
+    if (kind != Kind::CostObject) ChkBxIncluirObjetosFilhosEspecie->setChecked(false);
+    ChkBxIncluirObjetosFilhosEspecie->setVisible(kind == Kind::CostObject);
+    PnlOrdem->setVisible(kind == Kind::Classification);
+    if (kind == Kind::Classification) ARdGOrdenacao->setItemIndex(0);
     AjustaAltura();
 }
 
 void TF_RelRazaoContabil::ARdGOrdenacaoClick()
 {
-    showKindRow(AdrockRadioGroup1->itemIndex());
+    showKindRow(Kind(AdrockRadioGroup1->itemIndex()));
 }
 
 void TF_RelRazaoContabil::CheckBox2Click()
@@ -372,14 +373,12 @@ void TF_RelRazaoContabil::cxRGAtributoClick()
 
 void TF_RelRazaoContabil::EditAtributoExit(int level)
 {
-    static const char* const tables[] = {"vorta_ger.atributo_um_objeto_custo", "vorta_ger.atributo_dois_objeto_custo",
-                                         "vorta_ger.atributo_tres_objeto_custo"};
-    static const char* const keys[] = {"codigo_atributo_um_objeto", "codigo_atributo_dois_objeto",
-                                       "codigo_atributo_tres_objeto"};
+    const AttributeLevel& attribute = attributeLevels[level];
     const double code = EditAtributo[level]->value();
     lbDescricaoAtributo[level]->setText(
         code == 0 ? QString("<Todos>")
-                  : frame::ConsultaValor(tables[level], "descricao", keys[level], QString(), frame::TaggedValue::real(code))
+                  : frame::ConsultaValor(attribute.table, "descricao", attribute.codeColumn, QString(),
+                                             frame::TaggedValue::real(code))
                         .toString());
 }
 
@@ -432,7 +431,7 @@ LedgerRequest TF_RelRazaoContabil::readRequest() const
     r.from = AdrockDateTimeEdit1->date();
     r.to = AdrockDateTimeEdit2->date();
     r.branchText = MemoFilial->toPlainText();
-    r.kind = std::max(0, AdrockRadioGroup1->itemIndex());
+    r.kind = Kind(std::max(0, AdrockRadioGroup1->itemIndex()));
     r.accountFrom = NumEdit1->value(), r.accountTo = NumEdit7->value();
     r.objectFrom = NumEdit2->value(), r.objectTo = NumEdit10->value();
     r.objectChildren = ChkBxIncluirObjetosFilhosEspecie->isChecked();
@@ -511,19 +510,13 @@ void TF_RelRazaoContabil::runLedger(LedgerRequest::Output output)
                                                                : static_cast<QObject*>(bExportarPDF);
     WindowOutput to(*this, sender);
     // a summary of kinds 0 to 2 spans every classification, and says so in its fields
-    auto showClassificationRange = [&] {
-        if (request.groupAll && request.kind != 3) {
+    auto showClassificationRange = server::onExit([&] {
+        if (request.groupAll && request.kind != Kind::Classification) {
             Edit1->setText(book.request.classificationFrom);
             Edit2->setText(book.request.classificationTo);
         }
-    };
-    try {
-        book.run(request, output, to);
-    } catch (...) {
-        showClassificationRange();
-        throw;
-    }
-    showClassificationRange();
+    });
+    book.run(request, output, to);
 }
 
 void TF_RelRazaoContabil::B_VisualizaClick(QObject* sender)

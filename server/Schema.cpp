@@ -1,4 +1,5 @@
 #include "server/Schema.h"
+#include "server/ScopeExit.h"
 
 #include "server/SqlExec.h"
 
@@ -243,14 +244,10 @@ CREATE TEMP TABLE IF NOT EXISTS VORTA_VORTA_SESSION (
 void createSchema(sqlite3* db)
 {
     exec(db, "BEGIN");
-    try {
-        exec(db, ddl);
-        exec(db, QString("PRAGMA user_version = %1").arg(schemaVersion));
-        exec(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    auto rollback = onFailure([db] { exec(db, "ROLLBACK"); });
+    exec(db, ddl);
+    exec(db, QString("PRAGMA user_version = %1").arg(schemaVersion));
+    exec(db, "COMMIT");
 }
 
 void rebuildStoredBalances(sqlite3* db)

@@ -1,4 +1,5 @@
 #include "server/SuiteServer.h"
+#include "server/ScopeExit.h"
 
 #include "server/Schema.h"
 #include "server/Session.h"
@@ -64,7 +65,8 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
         sqlite3_close(db);
         throw ServerError(QString("Não foi possível abrir o banco de dados %1: %2").arg(path, message));
     }
-    try {
+    auto closeAgain = onFailure([db] { closeSession(db); });
+    {
         sqlite3_busy_timeout(db, 10000);
         sqlite3_extended_result_codes(db, 1);
         exec(db, "PRAGMA case_sensitive_like = ON"); // LIKE tells letter case apart, as in Oracle
@@ -74,9 +76,6 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
         if (!memory) exec(db, "PRAGMA journal_mode = WAL");
         prepareSchema(db, path);
         createSessionTables(db);
-    } catch (...) {
-        closeSession(db);
-        throw;
     }
     return db;
 }

@@ -61,7 +61,7 @@ protected:
         r.from = from;
         r.to = to;
         r.branchText = "0\n1\n2\n4";
-        r.kind = kind;
+        r.kind = Kind(kind);
         r.accountTo = r.objectTo = r.analyticTo = 1e12;
         r.origin = 1; // customers
         r.classificationFrom = "0";

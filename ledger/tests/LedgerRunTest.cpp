@@ -132,18 +132,18 @@ TEST_F(LedgerRunTest, HeaderTextsAndParametersLine)
          "Conta Contábil : 1101 a 1102"},
         {"cost objects with an analytical filter",
          [](LedgerRequest& r) {
-             r.kind = 1, r.objectFrom = 10, r.objectTo = 12;
+             r.kind = Kind::CostObject, r.objectFrom = 10, r.objectTo = 12;
              r.filterAnalytic = true, r.filterOrigin = 2, r.filterAnalyticFrom = 701, r.filterAnalyticTo = 701;
          },
          "Objeto Custo: ", "Objeto Custo : 10 a 12 - Código Analítico (DAF) : 701 a 701"},
         {"analytical codes with account and object filters",
          [](LedgerRequest& r) {
-             r.kind = 2, r.origin = 0, r.analyticFrom = 501, r.analyticTo = 501.5;
+             r.kind = Kind::Analytic, r.origin = 0, r.analyticFrom = 501, r.analyticTo = 501.5;
              r.filterAccount = true, r.filterAccountFrom = 1000, r.filterAccountTo = 2000;
              r.filterObject = true, r.filterObjectFrom = 0, r.filterObjectTo = 99;
          },
          "Analítico: ", "Código Analítico (DAB) : 501 a 501,5 - Conta Contábil : 1000 a 2000 - Objeto Custo : 0 a 99"},
-        {"classifications", [](LedgerRequest& r) { r.kind = 3, r.order = 0, r.classificationFrom = "1", r.classificationTo = "2.01"; },
+        {"classifications", [](LedgerRequest& r) { r.kind = Kind::Classification, r.order = 0, r.classificationFrom = "1", r.classificationTo = "2.01"; },
          "Classificação:  ", "Classificação :   1 a 2.01"},
     };
     for (const Case& c : cases) {
