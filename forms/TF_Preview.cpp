@@ -201,6 +201,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     aids->addTab(searchPage, "Localizar");
 
     ppViewer1 = new report::PageViewer(this);
+    ppViewer1->setStatusTexts({QString::fromUtf8("Página %1 de %2"), QString::fromUtf8("Nenhuma página"),
+                               QString::fromUtf8("Gerando páginas: %1...")});
     ppViewer1->setCache(&m_cache);
     auto* split = new QSplitter(this);
     split->addWidget(aids);

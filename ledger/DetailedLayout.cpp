@@ -14,7 +14,8 @@ const char* const DetailedLayout::amountFormat = "#,0.00;-#,0.00";
 
 namespace {
 
-// The height of one line of text in a font size (points), in millimetres.
+// The height of a text box for a font size (points), in millimetres: the design's boxes are
+// 0.4 mm a point, a little over the font's own line (0.353 mm a point) for the accents.
 double lineHeight(double points)
 {
     return points * 0.4;
@@ -414,6 +415,7 @@ void DetailedLayout::ppFooterBand1BeforePrint()
 {
     LedgerBook& b = m_book;
     if (b.pagina_maxima > 0 && b.pagina_livro > b.pagina_maxima) {
+        // a new book: its pages 1 and 2 hold the opening term, printed apart, so the report goes on at 3
         b.pagina_livro = 2;
         b.numero_livro += 1;
     }

@@ -51,8 +51,7 @@ bool BandLayout::shown(const Element& e) const
 void BandLayout::addText(Page& p, const Element& e, double y, double x, double w, double h, const QString& text)
 {
     if (text.isEmpty()) return;
-    p.addText(float(m_report.marginLeft + x), float(y), float(w), float(h), text, m_document.fontId(e.font),
-              uint8_t(e.align));
+    p.addText(float(m_report.marginLeft + x), float(y), float(w), float(h), text, m_document.fontId(e.font), e.align);
 }
 
 LateText BandLayout::lateText(LateText::What what, const Element& e, double top, const Calc* calc)
@@ -109,8 +108,7 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
             double x = l.left, w = l.width;
             if (l.autoSize) {
                 w = fonts.textWidth(l.caption, l.font);
-                if (l.align == Align::Right) x = l.left + l.width - w;
-                else if (l.align == Align::Center) x = l.left + (l.width - w) / 2;
+                x = alignedLeft(l.align, l.left, l.width, w);
             }
             addText(out.ops, e, top, x, w, l.height, l.caption);
             break;

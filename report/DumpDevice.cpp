@@ -28,7 +28,7 @@ void DumpDevice::page(const Page& page, const Document& document)
         const FontStyle& f = document.font(t.font);
         QString text = page.text(t);
         text.replace('\n', ' ');
-        m_out << "text " << n(t.x) << ' ' << n(t.y) << ' ' << n(t.width) << ' ' << n(t.height) << ' ' << aligns[t.align % 3]
+        m_out << "text " << n(t.x) << ' ' << n(t.y) << ' ' << n(t.width) << ' ' << n(t.height) << ' ' << aligns[int(t.align)]
               << ' ' << f.size << (f.bold ? "b" : "") << (f.italic ? "i" : "") << " |" << text << '\n';
     }
     m_out.flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/Align.h"
 #include "report/FontMetrics.h"
 
 #include <QColor>
@@ -14,8 +15,6 @@ namespace report {
 class Band;
 class Group;
 class Report;
-
-enum class Align : uint8_t { Left, Center, Right };
 
 // An element of a band. Positions and sizes in millimetres from the band's top-left corner.
 // Handlers change the public fields between bands: show, hide, move, re-caption.

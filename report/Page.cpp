@@ -2,7 +2,7 @@
 
 namespace report {
 
-void Page::addText(float x, float y, float w, float h, const QString& text, uint16_t font, uint8_t align)
+void Page::addText(float x, float y, float w, float h, const QString& text, uint16_t font, Align align)
 {
     QByteArray utf8 = text.toUtf8();
     TextOp op{x, y, w, h, uint32_t(texts.size()), uint16_t(std::min<qsizetype>(utf8.size(), 65535)), font, align};

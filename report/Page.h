@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/Align.h"
 #include "report/FontMetrics.h"
 
 #include <QImage>
@@ -21,7 +22,7 @@ struct TextOp
     uint32_t offset;     // into Page::texts
     uint16_t length;
     uint16_t font;
-    uint8_t align;       // 0 left, 1 centre, 2 right, within the box
+    Align align;         // within the box
 };
 
 struct LineOp
@@ -55,7 +56,7 @@ class Page
 public:
     int number = 0; // in this production, from 1
 
-    void addText(float x, float y, float w, float h, const QString& text, uint16_t font, uint8_t align = 0);
+    void addText(float x, float y, float w, float h, const QString& text, uint16_t font, Align align = Align::Left);
     // Appends another page's operations, moved down by dy.
     void append(const Page& other, float dy);
     void addLine(const LineOp& l) { lines.push_back(l); }

@@ -76,7 +76,7 @@ void PageAssembly::put(LaidBand& l)
         // a repeated value prints on the first detail of a page only
         if (s.what == LateText::What::RepeatedText && !(detail && m_bodyEmptyOfDetails)) continue;
         const QString text = s.value(m_pageNumber, m_totalPages, m_report.pageDescription);
-        if (!text.isEmpty()) m_page.addText(s.x, float(m_y + s.y), s.width, s.height, text, s.font, uint8_t(s.align));
+        if (!text.isEmpty()) m_page.addText(s.x, float(m_y + s.y), s.width, s.height, text, s.font, s.align);
     }
     m_y += l.height;
     if (l.record >= 0) m_lastPlaced = l.record;

@@ -1,4 +1,5 @@
 #include "report/PagePainter.h"
+#include "report/Units.h"
 
 #include "report/Page.h"
 
@@ -31,8 +32,8 @@ QFont qtFont(const FontStyle& style, const QPaintDevice* device)
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     // the painter works in millimetres: a point size that comes out at the right millimetres
-    const double dpi = device ? device->logicalDpiY() : 96.0;
-    f.setPointSizeF(style.size * 25.4 / 72.0 * 72.0 / dpi);
+    const double dpi = device ? device->logicalDpiY() : pixelsPerInch;
+    f.setPointSizeF(mmFromPoints(style.size) * pointsPerInch / dpi);
     return f;
 }
 
@@ -47,13 +48,13 @@ void paintPage(QPainter& painter, const Page& page, const Document& document)
         QRectF rect(r.x, r.y, r.width, r.height);
         if ((r.fill >> 24) != 0) painter.fillRect(rect, QColor::fromRgba(r.fill));
         if (r.border > 0) {
-            painter.setPen(QPen(Qt::black, r.border * 25.4 / 72.0));
+            painter.setPen(QPen(Qt::black, mmFromPoints(r.border)));
             painter.drawRect(rect);
         }
     }
     for (const ImageOp& i : page.images) painter.drawImage(QRectF(i.x, i.y, i.width, i.height), document.image(i.image));
     for (const LineOp& l : page.lines) {
-        painter.setPen(QPen(QColor::fromRgba(l.color), std::max(0.05, l.weight * 25.4 / 72.0)));
+        painter.setPen(QPen(QColor::fromRgba(l.color), std::max(0.05, mmFromPoints(l.weight))));
         painter.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
     }
     painter.setPen(QPen(Qt::black, 0.18));
@@ -76,10 +77,7 @@ void paintPage(QPainter& painter, const Page& page, const Document& document)
         }
         const QString text = page.text(t);
         double x = t.x;
-        if (t.align != 0) {
-            const double w = fonts.textWidth(text, style);
-            x = t.align == 2 ? t.x + t.width - w : t.x + (t.width - w) / 2;
-        }
+        if (t.align != Align::Left) x = alignedLeft(t.align, t.x, t.width, fonts.textWidth(text, style));
         painter.drawText(QPointF(x, t.y + fonts.ascent(style)), text);
     }
     painter.restore();

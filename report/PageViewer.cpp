@@ -1,4 +1,5 @@
 #include "report/PageViewer.h"
+#include "report/Units.h"
 
 #include "report/PageCache.h"
 #include "report/PagePainter.h"
@@ -22,7 +23,7 @@ void PageViewer::setCache(PageCache* cache)
     if (cache) {
         connect(cache, &PageCache::pageAdded, this, &PageViewer::pagesAdded);
         connect(cache, &PageCache::finishedProduction, this, [this](int count) {
-            setStatus(count == 0 ? QString("Nenhuma página") : QString("Página %1 de %2").arg(m_page).arg(count));
+            setStatus(count == 0 ? m_texts.noPages : m_texts.pageOfCount.arg(m_page).arg(count));
         });
         if (cache->pageCount() > 0) gotoPage(1);
     }
@@ -38,7 +39,7 @@ int PageViewer::pageCount() const
 void PageViewer::pagesAdded(int count)
 {
     if (m_page == 0) gotoPage(1);
-    setStatus(QString("Gerando páginas: %1...").arg(count));
+    setStatus(m_texts.producing.arg(count));
 }
 
 void PageViewer::gotoPage(int page)
@@ -50,14 +51,14 @@ void PageViewer::gotoPage(int page)
         m_page = page;
         updateScrollBars();
         viewport()->update();
-        if (m_cache && m_cache->finished()) setStatus(QString("Página %1 de %2").arg(m_page).arg(count));
+        if (m_cache && m_cache->finished()) setStatus(m_texts.pageOfCount.arg(m_page).arg(count));
     }
     emit pageChanged();
 }
 
 int PageViewer::zoomPercentage() const
 {
-    return int(std::lround(pixelsPerMm() / (logicalDpiX() / 25.4) * 100));
+    return int(std::lround(pixelsPerMm() / (logicalDpiX() / mmFromInches(1)) * 100));
 }
 
 void PageViewer::setZoomSetting(ZoomSetting setting)
@@ -90,7 +91,7 @@ void PageViewer::setHighlight(const QString& words)
 
 double PageViewer::pixelsPerMm() const
 {
-    const double natural = logicalDpiX() / 25.4;
+    const double natural = logicalDpiX() / mmFromInches(1);
     const double w = m_cache ? m_cache->document().pageWidth : 210, h = m_cache ? m_cache->document().pageHeight : 297;
     const QSize area = viewport()->size();
     switch (m_zoomSetting) {

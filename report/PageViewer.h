@@ -36,6 +36,15 @@ public:
 
     QString status() const { return m_status; }
     void setStatus(const QString& status);
+    // The status texts, in the language of the window that shows the viewer: the page of the
+    // count (%1, %2), no pages, and pages produced so far (%1). Unset: the bare numbers.
+    struct StatusTexts
+    {
+        QString pageOfCount = "%1/%2";
+        QString noPages = "0";
+        QString producing = "%1...";
+    };
+    void setStatusTexts(const StatusTexts& texts) { m_texts = texts; }
     // Words to mark on the pages (empty: none).
     void setHighlight(const QString& words);
 
@@ -59,6 +68,7 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percent = 100;
     QString m_status;
+    StatusTexts m_texts;
     QString m_highlight;
 };
 

@@ -137,10 +137,7 @@ void PdfDevice::page(const Page& p, const Document& document)
             }
             const QString text = p.text(t);
             double x = t.x;
-            if (t.align != 0) {
-                const double w = fonts.textWidth(text, style);
-                x = t.align == 2 ? t.x + t.width - w : t.x + (t.width - w) / 2;
-            }
+            if (t.align != Align::Left) x = alignedLeft(t.align, t.x, t.width, fonts.textWidth(text, style));
             const double baseline = t.y + fonts.ascent(style);
             HPDF_Page_TextOut(page, pt(x), pt(height - baseline), text.toUtf8().constData());
         }

@@ -1,4 +1,5 @@
 #include "report/PrinterDevice.h"
+#include "report/Units.h"
 
 #include "report/Page.h"
 #include "report/PagePainter.h"
@@ -31,7 +32,7 @@ void PrinterDevice::page(const Page& page, const Document& document)
         m_printer.newPage();
     }
     m_painter.save();
-    const double dotsPerMm = m_printer.resolution() / 25.4;
+    const double dotsPerMm = m_printer.resolution() / mmFromInches(1);
     m_painter.scale(dotsPerMm, dotsPerMm);
     paintPage(m_painter, page, document);
     m_painter.restore();
