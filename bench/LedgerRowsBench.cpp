@@ -59,9 +59,9 @@ int main(int argc, char** argv)
     QString sqlPath = QString(LIVROS_SOURCE_DIR) + "/ledger/sql/Q_Relatorio.sql";
     if (int i = args.indexOf("--sql"); i >= 0) sqlPath = args.value(i + 1); // a variant of the text
     q.setSql(sqlLines(sqlPath));
-    for (const char* p : {"atributo1", "atributo2", "atributo3", "CODIGO_ATRIBUTO_UM_OBJETO", "CODIGO_ATRIBUTO_DOIS_OBJETO",
-                          "CODIGO_ATRIBUTO_TRES_OBJETO", "FILTRA_CONTA", "FILTRA_OBJETO", "FILTRA_ANALITICO",
-                          "INCLUIR_FILHOS", "DESCONSIDERA_CONTRA", "ESPECIE"})
+    for (const char* p : {"atributo1", "atributo2", "atributo3", "CODIGO_ATRIBUTO_UM_OBJETO",
+                          "CODIGO_ATRIBUTO_DOIS_OBJETO", "CODIGO_ATRIBUTO_TRES_OBJETO", "FILTRA_CONTA", "FILTRA_OBJETO",
+                          "FILTRA_ANALITICO", "INCLUIR_FILHOS", "DESCONSIDERA_CONTRA", "ESPECIE"})
         q.param(p).value = 0.0;
     q.param("EMPRESA").value = 1.0;
 

@@ -3,10 +3,10 @@
 //
 //   report_bench [pages] [pdf-path]
 
-#include "report/testing/SampleReport.h"
 #include "report/PageCache.h"
 #include "report/PdfDevice.h"
 #include "report/Producer.h"
+#include "report/testing/SampleReport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -41,17 +41,18 @@ int main(int argc, char** argv)
         report::PdfDevice pdf(pdfPath);
         const int produced = producer.produce(sample.report, pdf);
         const double s = clock.elapsed() / 1000.0;
-        std::printf("PDF: %d pages in %.2f s (%.0f pages/s), file %.1f MB, peak memory %.0f MB\n", produced, s, produced / s,
-                    QFileInfo(pdfPath).size() / 1048576.0, peakResidentMb());
+        std::printf("PDF: %d pages in %.2f s (%.0f pages/s), file %.1f MB, peak memory %.0f MB\n", produced, s,
+                    produced / s, QFileInfo(pdfPath).size() / 1048576.0, peakResidentMb());
     }
     {
         clock.restart();
         report::PageCache cache;
         const int produced = producer.produce(sample.report, cache);
         const double s = clock.elapsed() / 1000.0;
-        std::printf("screen cache: %d pages in %.2f s (%.0f pages/s), cache %.1f MB (%.1f KB/page), peak memory %.0f MB\n",
-                    produced, s, produced / s, cache.memoryBytes() / 1048576.0, cache.memoryBytes() / 1024.0 / produced,
-                    peakResidentMb());
+        std::printf(
+            "screen cache: %d pages in %.2f s (%.0f pages/s), cache %.1f MB (%.1f KB/page), peak memory %.0f MB\n",
+            produced, s, produced / s, cache.memoryBytes() / 1048576.0, cache.memoryBytes() / 1024.0 / produced,
+            peakResidentMb());
     }
     return 0;
 }

@@ -70,8 +70,7 @@ void bindValue(sqlite3_stmt* stmt, int i, const Value& v)
         double d = v.toDouble();
         if (d == double(static_cast<long long>(d)) && std::abs(d) < 9e15)
             sqlite3_bind_int64(stmt, i, static_cast<long long>(d));
-        else
-            sqlite3_bind_double(stmt, i, d);
+        else sqlite3_bind_double(stmt, i, d);
         break;
     }
     case Value::Type::Text: {
@@ -236,8 +235,7 @@ void Query::bindAll(sqlite3_stmt* stmt)
 void Query::open()
 {
     close();
-    if (!returnsRows())
-        throw DatabaseError("O comando SQL não retorna linhas e não pode ser aberto como consulta.");
+    if (!returnsRows()) throw DatabaseError("O comando SQL não retorna linhas e não pode ser aberto como consulta.");
     sqlite3_stmt* stmt = m_statements[0];
     bindAll(stmt);
     loadRows(stmt);
@@ -335,8 +333,7 @@ int Query::execute()
     for (sqlite3_stmt* stmt : m_statements) {
         bindAll(stmt);
         int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) {
             QString message = errorOf(stmt);
             sqlite3_reset(stmt);
@@ -511,7 +508,8 @@ void Query::applyFilter()
     if (m_filtered && !m_filter.trimmed().isEmpty()) {
         static const QRegularExpression condition(
             "^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(<=|>=|<>|=|<|>)\\s*('(?:[^']|'')*'|-?[0-9]+(?:\\.[0-9]+)?)\\s*$");
-        for (const QString& part : m_filter.split(QRegularExpression("\\s+AND\\s+", QRegularExpression::CaseInsensitiveOption))) {
+        for (const QString& part :
+             m_filter.split(QRegularExpression("\\s+AND\\s+", QRegularExpression::CaseInsensitiveOption))) {
             auto m = condition.match(part);
             if (!m.hasMatch()) throw DatabaseError("Filtro inválido: " + m_filter);
             int column = fieldIndex(m.captured(1));
@@ -530,8 +528,12 @@ void Query::applyFilter()
                 break;
             }
             int cmp = compareValues(m_rows->value(r, c.column), c.operand);
-            bool ok = c.op == "=" ? cmp == 0 : c.op == "<>" ? cmp != 0 : c.op == "<" ? cmp < 0
-                    : c.op == ">" ? cmp > 0 : c.op == "<=" ? cmp <= 0 : cmp >= 0;
+            bool ok = c.op == "="    ? cmp == 0
+                      : c.op == "<>" ? cmp != 0
+                      : c.op == "<"  ? cmp < 0
+                      : c.op == ">"  ? cmp > 0
+                      : c.op == "<=" ? cmp <= 0
+                                     : cmp >= 0;
             if (!ok) {
                 admitted = false;
                 break;

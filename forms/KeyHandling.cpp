@@ -1,7 +1,7 @@
 #include "forms/KeyHandling.h"
 
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTableView>

@@ -34,7 +34,8 @@ TF_Exportar::TF_Exportar(QWidget* owner) : TF_Print_Form5(owner)
     grid->addWidget(b_arquivo, 0, 2);
     grid->setRowStretch(1, 1);
     resize(458, 162 + ToolBarStrip::height);
-    connect(b_arquivo, &QToolButton::clicked, this, [this] { frame::FailureDispatcher::guard([this] { b_arquivoClick(); }); });
+    connect(b_arquivo, &QToolButton::clicked, this,
+            [this] { frame::FailureDispatcher::guard([this] { b_arquivoClick(); }); });
     connect(B_Exportar, &QToolButton::clicked, this,
             [this] { frame::FailureDispatcher::guard([this] { B_ExportarClick(); }); });
 }

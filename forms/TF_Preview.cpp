@@ -111,8 +111,8 @@ QToolButton* toolButton(const QString& caption, const QString& hint, const QStri
 
 const QStringList& TF_Preview::zoomItems()
 {
-    static const QStringList items{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
-                                   "50%",               "75%",           "100%",           "150%"};
+    static const QStringList items{
+        "Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%", "75%", "100%", "150%"};
     return items;
 }
 
@@ -130,7 +130,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     auto* bar = new QHBoxLayout(toolBar);
     bar->setContentsMargins(4, 2, 4, 2);
     B_Sair = toolButton("&Sair", "Fechar a janela", ":/livros/icons/sair.svg", toolBar);
-    B_Imprime = toolButton("&Imprime", QString::fromUtf8("Imprimir o relatório"), ":/livros/icons/imprime.svg", toolBar);
+    B_Imprime =
+        toolButton("&Imprime", QString::fromUtf8("Imprimir o relatório"), ":/livros/icons/imprime.svg", toolBar);
     B_Sair->setFixedHeight(50);
     B_Imprime->setFixedHeight(50);
     bar->addWidget(B_Sair);
@@ -230,7 +231,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         QWidget::addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { frame::FailureDispatcher::guard([&] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { frame::FailureDispatcher::guard([&] { (this->*handler)(); }); });
         return a;
     };
     menuItem("Imprime", QKeySequence("Ctrl+P"), &TF_Preview::Imprime1Click);
@@ -255,12 +257,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     connect(ppViewer1, &report::PageViewer::pageChanged, this, &TF_Preview::ppViewer1PageChange);
     connect(ppViewer1, &report::PageViewer::statusChanged, this, &TF_Preview::ppViewer1StatusChange);
     connect(AdrockComboBox1, &QComboBox::activated, this, guard(&TF_Preview::AdrockComboBox1Change));
-    connect(outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        ppViewer1->gotoPage(item->data(0, Qt::UserRole).toInt());
-    });
-    connect(outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        ppViewer1->gotoPage(item->data(0, Qt::UserRole).toInt());
-    });
+    connect(outline, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { ppViewer1->gotoPage(item->data(0, Qt::UserRole).toInt()); });
+    connect(outline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ppViewer1->gotoPage(item->data(0, Qt::UserRole).toInt()); });
     connect(thumbnails, &QListView::clicked, this, [this](const QModelIndex& i) { ppViewer1->gotoPage(i.row() + 1); });
     connect(find, &QToolButton::clicked, this, &TF_Preview::findNext);
     connect(searchText, &QLineEdit::returnPressed, this, &TF_Preview::findNext);

@@ -44,7 +44,8 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     EventoImprimeFilho = [this](QObject* sender) { B_ImprimeClick(sender); };
     connect(B_Visualiza, &QToolButton::clicked, this, [this] { guardedClick(EventoVisualizaFilho, B_Visualiza); });
     connect(B_Imprime, &QToolButton::clicked, this, [this] { guardedClick(EventoImprimeFilho, B_Imprime); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { frame::FailureDispatcher::guard([this] { B_SairClick(); }); });
+    connect(B_Sair, &QToolButton::clicked, this,
+            [this] { frame::FailureDispatcher::guard([this] { B_SairClick(); }); });
     BotaoClicado = false;
     qApp->installEventFilter(this); // the window sees keys before its controls
     retranslate();
@@ -88,7 +89,8 @@ void TF_Print_Form5::Preview(QObject*, report::Report& report)
     preview->Execute(report);
 }
 
-void TF_Print_Form5::exportar_csv_filtro_fields(db::Query& dataSet, const QString& caminho, const QString& pJsonArrayStr)
+void TF_Print_Form5::exportar_csv_filtro_fields(db::Query& dataSet, const QString& caminho,
+                                                const QString& pJsonArrayStr)
 {
     exportDelimited(dataSet, caminho, pJsonArrayStr);
 }

@@ -18,9 +18,10 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     Sair1->setShortcutContext(Qt::WindowShortcut);
     addAction(Sair1);
-    connect(B_Sair, &QToolButton::clicked, this, [this] { frame::FailureDispatcher::guard([this] { B_SairClick(); }); });
+    connect(B_Sair, &QToolButton::clicked, this,
+            [this] { frame::FailureDispatcher::guard([this] { B_SairClick(); }); });
     connect(Sair1, &QAction::triggered, this, [this] { frame::FailureDispatcher::guard([this] { Sair1Click(); }); });
-    qApp->installEventFilter(this); // the window sees keys before its controls
+    qApp->installEventFilter(this);    // the window sees keys before its controls
     QCoreApplication::processEvents(); // FormCreate: let the queued messages through
 }
 

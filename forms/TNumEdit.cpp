@@ -114,14 +114,14 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         return QLineEdit::keyPressEvent(e);
     QChar c = backspace ? QChar('\b') : (typed.isEmpty() ? QChar('\r') : typed[0]);
 
-    if (c == '.' || c == ',') c = decimalSeparator;                                  // 1
+    if (c == '.' || c == ',') c = decimalSeparator;                                      // 1
     if (!(c.isDigit() || c == '-' || c == decimalSeparator || c == '\b')) return beep(); // 2
     const QString t = text();
     const int caret = cursorPosition();
     const bool selection = hasSelectedText();
-    if (value() < 0 && caret == 0 && !selection && c != '-') return beep();          // 3
-    if (c == decimalSeparator && m_decimals == 0) return beep();                      // 4
-    if (c == '-' && !allSelected()) {                                                 // 5
+    if (value() < 0 && caret == 0 && !selection && c != '-') return beep(); // 3
+    if (c == decimalSeparator && m_decimals == 0) return beep();            // 4
+    if (c == '-' && !allSelected()) {                                       // 5
         const double v = value();
         if (v > 0) {
             setText("-" + t);
@@ -133,7 +133,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     const int separatorAt = int(t.indexOf(decimalSeparator));
-    if (c == decimalSeparator && !allSelected()) {                                    // 6
+    if (c == decimalSeparator && !allSelected()) { // 6
         if (separatorAt >= 0) {
             setCursorPosition(separatorAt + 1);
             return;
@@ -141,7 +141,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         setText(t.left(caret + m_decimals));
         setCursorPosition(std::min(caret, int(text().size())));
     }
-    if (separatorAt >= 0 && !selection && caret > separatorAt) {                      // 7
+    if (separatorAt >= 0 && !selection && caret > separatorAt) { // 7
         const int after = int(t.size()) - separatorAt - 1;
         if (after >= m_decimals && c != '\b') {
             if (caret < t.size()) {

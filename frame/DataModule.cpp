@@ -35,12 +35,27 @@ TDataModule_Library::~TDataModule_Library()
 QStringList TDataModule_Library::storedParameters()
 {
     DeploymentSettings s = DeploymentSettings::read();
-    return {"SERVER NAME=" + s.serverName, "USER NAME=" + s.userName, "PASSWORD=" + s.password,
-            "NET PROTOCOL=TNS", "OPEN MODE=READ/WRITE", "SCHEMA CACHE SIZE=8", "LANGDRIVER=BLLT1PT0",
-            "SQLQRYMODE=SERVER", "SQLPASSTHRU MODE=SHARED AUTOCOMMIT", "SCHEMA CACHE TIME=-1", "MAX ROWS=-1",
-            "BATCH COUNT=200", "ENABLE SCHEMA CACHE=FALSE", "SCHEMA CACHE DIR=", "ENABLE BCD=FALSE",
-            "ENABLE INTEGERS=FALSE", "LIST SYNONYMS=NONE", "ROWSET SIZE=20", "BLOBS TO CACHE=6144",
-            "BLOB SIZE=8192", "DEFAULT COMPANY=1"};
+    return {"SERVER NAME=" + s.serverName,
+            "USER NAME=" + s.userName,
+            "PASSWORD=" + s.password,
+            "NET PROTOCOL=TNS",
+            "OPEN MODE=READ/WRITE",
+            "SCHEMA CACHE SIZE=8",
+            "LANGDRIVER=BLLT1PT0",
+            "SQLQRYMODE=SERVER",
+            "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+            "SCHEMA CACHE TIME=-1",
+            "MAX ROWS=-1",
+            "BATCH COUNT=200",
+            "ENABLE SCHEMA CACHE=FALSE",
+            "SCHEMA CACHE DIR=",
+            "ENABLE BCD=FALSE",
+            "ENABLE INTEGERS=FALSE",
+            "LIST SYNONYMS=NONE",
+            "ROWSET SIZE=20",
+            "BLOBS TO CACHE=6144",
+            "BLOB SIZE=8192",
+            "DEFAULT COMPANY=1"};
 }
 
 void TDataModule_Library::Database1AfterConnect(db::Database& database)
@@ -72,14 +87,14 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
 
 void TDataModule_Library::adopt(sqlite3* hostHandle)
 {
-    for (db::Query* q : Database1.queries()) q->close(); // 1. close the data sets
-    Database1.close();                                   // 2. detach (never closes the host's)
-    Database1.adopt(hostHandle);                         // 3. no connect step on adoption
-    const QString parameters = LeParametrosSessao();     // 4.
-    Database1.adopt(nullptr);                            // 5.
+    for (db::Query* q : Database1.queries()) q->close();             // 1. close the data sets
+    Database1.close();                                               // 2. detach (never closes the host's)
+    Database1.adopt(hostHandle);                                     // 3. no connect step on adoption
+    const QString parameters = LeParametrosSessao();                 // 4.
+    Database1.adopt(nullptr);                                        // 5.
     Database1.setParams(parameters.split('\n', Qt::SkipEmptyParts)); // 6.
-    Database1.adopt(hostHandle);                         // 7.
-    bool ok = false;                                     // 8.
+    Database1.adopt(hostHandle);                                     // 7.
+    bool ok = false;                                                 // 8.
     int language = Database1.param("LANGUAGE").toInt(&ok);
     siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);
 }

@@ -20,7 +20,8 @@ QImage LogotipoEmpresa()
 {
     try {
         db::Query q;
-        q.setSql(QStringList{"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"});
+        q.setSql(QStringList{"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA",
+                             " WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"});
         q.open();
         if (q.isEmpty() || q.field("LOGOTIPO").isNull()) return QImage();
         QImage picture;
@@ -74,15 +75,11 @@ QDateTime DataServidor()
 int EmpresaDaFilial(double codigoEmpresa)
 {
     db::Query q;
-    q.setSql(QStringList{" select codigo_empresa from ( ",
-                         "                   select codigo_empresa ",
+    q.setSql(QStringList{" select codigo_empresa from ( ", "                   select codigo_empresa ",
                          "                     from vorta_fis.filial ",
-                         "                    where codigo_empresa_filial = :codigo_empresa ",
-                         "      union all ",
-                         "                   select codigo_empresa ",
-                         "                     from vorta_fis.empresa ",
-                         "                    where codigo_empresa = :codigo_empresa ",
-                         " ) where rownum = 1 "});
+                         "                    where codigo_empresa_filial = :codigo_empresa ", "      union all ",
+                         "                   select codigo_empresa ", "                     from vorta_fis.empresa ",
+                         "                    where codigo_empresa = :codigo_empresa ", " ) where rownum = 1 "});
     q.param("codigo_empresa").value = codigoEmpresa;
     q.open();
     return q.isEmpty() ? 0 : q.field("codigo_empresa").asInteger();

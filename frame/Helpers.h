@@ -11,17 +11,17 @@ namespace frame {
 // The shared data helpers. Each runs its own query on the alias "Data_Base"; failures of
 // their SQL reach the caller (LogotipoEmpresa alone swallows them).
 
-QString NomeEmpresa(double codigoEmpresa);   // upper-case name, "<Todas>" for 0 or less
-QImage LogotipoEmpresa();                    // the current company's logo; a null image when none
-QString UsuarioBanco();                      // the session's database user
+QString NomeEmpresa(double codigoEmpresa); // upper-case name, "<Todas>" for 0 or less
+QImage LogotipoEmpresa();                  // the current company's logo; a null image when none
+QString UsuarioBanco();                    // the session's database user
 TaggedValue ConsultaValor(const QString& tabela, const QString& coluna, const QString& colunaChave,
                           const QString& condicao, const TaggedValue& chave); // NULL when no row
-TaggedValue EmpresaAtual();                  // the session's company as a 32-bit integer (0 when none)
-QDateTime DataServidor();                    // the server's date and time
-int EmpresaDaFilial(double codigoEmpresa);   // the owner of a branch company, else the company
+TaggedValue EmpresaAtual();                // the session's company as a 32-bit integer (0 when none)
+QDateTime DataServidor();                  // the server's date and time
+int EmpresaDaFilial(double codigoEmpresa); // the owner of a branch company, else the company
 // The keys of the scratch lists the books fill before opening the data sets that read them.
 namespace clausulaIn {
-constexpr int filiais = 1;               // the branch ids of a run
+constexpr int filiais = 1;                // the branch ids of a run
 constexpr int contasDesconsideradas = 99; // the accounts left out of the ledger's counterpart detail
 } // namespace clausulaIn
 

@@ -88,8 +88,7 @@ void ModuleApplication::openReportWindow(const std::function<QDialog*(QWidget* o
     if (!clocksAgree(server, local))
         ModalUi::instance().message(ModalUi::Icon::Warning,
                                     QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
-    else
-        ModalUi::instance().execWindow(*window);
+    else ModalUi::instance().execWindow(*window);
     delete window;
 }
 

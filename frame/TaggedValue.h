@@ -15,8 +15,24 @@ class TaggedValue
 {
 public:
     enum class Kind {
-        Empty, Null, SmallInt, Integer, Single, Double, Currency, Date, String, UnicodeString, Boolean,
-        ShortInt, Byte, Word, LongWord, Int64, UInt64, OleStr
+        Empty,
+        Null,
+        SmallInt,
+        Integer,
+        Single,
+        Double,
+        Currency,
+        Date,
+        String,
+        UnicodeString,
+        Boolean,
+        ShortInt,
+        Byte,
+        Word,
+        LongWord,
+        Int64,
+        UInt64,
+        OleStr
     };
 
     TaggedValue() = default;

@@ -16,14 +16,13 @@ namespace host {
 
 namespace {
 
-const char* const usage =
-    "uso: livros gui [--db ARQUIVO] [--language 1|2|3] [--company N] [--user NOME] [--modeless]\n"
-    "                [--library CAMINHO] (ledger|journal)\n"
-    "  abre o Razão Contábil (ledger) ou o Diário Geral (journal) como a suíte os abre\n"
-    "  --db        banco de dados da suíte (padrão: out/demo.db)\n"
-    "  --language  1 português, 2 espanhol, 3 inglês\n"
-    "  --company   empresa da sessão (padrão 1)\n"
-    "  --modeless  abre a janela sem modalidade\n";
+const char* const usage = "uso: livros gui [--db ARQUIVO] [--language 1|2|3] [--company N] [--user NOME] [--modeless]\n"
+                          "                [--library CAMINHO] (ledger|journal)\n"
+                          "  abre o Razão Contábil (ledger) ou o Diário Geral (journal) como a suíte os abre\n"
+                          "  --db        banco de dados da suíte (padrão: out/demo.db)\n"
+                          "  --language  1 português, 2 espanhol, 3 inglês\n"
+                          "  --company   empresa da sessão (padrão 1)\n"
+                          "  --modeless  abre a janela sem modalidade\n";
 
 // The settings the suite's host leaves for the module, one "*BDE*" row per connection
 // parameter, in order.
@@ -58,16 +57,17 @@ int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (language < 1 || language > 3) throw UsageError("--language deve ser 1, 2 ou 3");
     const int company = a.integer("company", 1);
     const QString path = a.value("db", "out/demo.db");
-    if (!QFileInfo::exists(path)) throw UsageError("banco de dados não encontrado: " + path + " (crie-o com livros demo-db)");
+    if (!QFileInfo::exists(path))
+        throw UsageError("banco de dados não encontrado: " + path + " (crie-o com livros demo-db)");
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) throw std::runtime_error("livros gui precisa da aplicação de janelas");
     app->setQuitOnLastWindowClosed(false);
 
     SuiteSession session(path, false, company, a.value("user"));
-    leaveSessionSettings(session.handle(), {"SERVER NAME=" + QFileInfo(path).absoluteFilePath(),
-                                            "USER NAME=" + a.value("user"), "LANGUAGE=" + QString::number(language),
-                                            "DEFAULT COMPANY=" + QString::number(company)});
+    leaveSessionSettings(session.handle(),
+                         {"SERVER NAME=" + QFileInfo(path).absoluteFilePath(), "USER NAME=" + a.value("user"),
+                          "LANGUAGE=" + QString::number(language), "DEFAULT COMPANY=" + QString::number(company)});
     ModuleLibrary module(a.value("library", ModuleLibrary::defaultPath()));
     module.DBSync(nullptr, session.handle(), nullptr);
     const bool modal = !a.has("modeless");

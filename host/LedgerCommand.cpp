@@ -80,7 +80,8 @@ int originIndex(const QString& code, const QString& option)
 {
     int index = ledger::analyticOriginCount - 1;
     while (index >= 0 && ledger::originCode(index) != code.trimmed().toUpper()) --index;
-    if (index < 0) throw UsageError(QString("--%1: origem '%2' desconhecida (DAB, DAC, DAF, AC ou AF)").arg(option, code));
+    if (index < 0)
+        throw UsageError(QString("--%1: origem '%2' desconhecida (DAB, DAC, DAF, AC ou AF)").arg(option, code));
     return index;
 }
 
@@ -110,10 +111,18 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
                               : QStringList{"0", QString::number(ledger::lastCode, 'f', 0)};
     {
         switch (r.kind) {
-        case ledger::Kind::Account: r.accountFrom = number(p[0], "range"), r.accountTo = number(p[1], "range"); break;
-        case ledger::Kind::CostObject: r.objectFrom = number(p[0], "range"), r.objectTo = number(p[1], "range"); break;
-        case ledger::Kind::Analytic: r.analyticFrom = number(p[0], "range"), r.analyticTo = number(p[1], "range"); break;
-        case ledger::Kind::Classification: r.classificationFrom = p[0], r.classificationTo = p[1]; break;
+        case ledger::Kind::Account:
+            r.accountFrom = number(p[0], "range"), r.accountTo = number(p[1], "range");
+            break;
+        case ledger::Kind::CostObject:
+            r.objectFrom = number(p[0], "range"), r.objectTo = number(p[1], "range");
+            break;
+        case ledger::Kind::Analytic:
+            r.analyticFrom = number(p[0], "range"), r.analyticTo = number(p[1], "range");
+            break;
+        case ledger::Kind::Classification:
+            r.classificationFrom = p[0], r.classificationTo = p[1];
+            break;
         }
     }
     r.objectChildren = a.has("children");
@@ -129,7 +138,8 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
 
     // the window never offers the filter of the kind's own dimension
     if (a.has("filter-account")) {
-        if (r.kind == ledger::Kind::Account || r.kind == ledger::Kind::Classification) throw UsageError("--filter-account não se aplica às espécies conta e classificação");
+        if (r.kind == ledger::Kind::Account || r.kind == ledger::Kind::Classification)
+            throw UsageError("--filter-account não se aplica às espécies conta e classificação");
         const QStringList p = parts(a, "filter-account", 2);
         r.filterAccount = true;
         r.filterAccountFrom = number(p[0], "filter-account"), r.filterAccountTo = number(p[1], "filter-account");
@@ -153,7 +163,8 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
         if (level < 1 || level > 3) throw UsageError("--attribute-level espera 1, 2 ou 3");
         r.attributePanelVisible = true;
         r.attributeLevel = level - 1;
-        r.attributeCodes[size_t(level - 1)] = a.has("attribute-code") ? number(a.value("attribute-code"), "attribute-code") : 0;
+        r.attributeCodes[size_t(level - 1)] =
+            a.has("attribute-code") ? number(a.value("attribute-code"), "attribute-code") : 0;
         r.attributeBreaks[size_t(level - 1)] = a.has("attribute-break");
     } else if (a.has("attribute-code") || a.has("attribute-break")) {
         throw UsageError("--attribute-code e --attribute-break pedem --attribute-level");
@@ -189,11 +200,13 @@ public:
         } else {
             QSaveFile file(m_dump);
             if (!file.open(QIODevice::WriteOnly))
-                throw frame::Failure(QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
+                throw frame::Failure(
+                    QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
             report::DumpDevice dump(&file);
             pages = producer.produce(layout, dump);
             if (!file.commit())
-                throw frame::Failure(QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
+                throw frame::Failure(
+                    QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
         }
         m_err << QString("\rPáginas: %1\n").arg(pages);
         return pages;
@@ -222,9 +235,10 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
 {
     Arguments a(args,
                 {"db", "company", "user", "from", "to", "branches", "kind", "range", "origin", "order", "disregard",
-                 "filter-account", "filter-object", "filter-analytic", "attribute-level", "attribute-code", "csv", "pdf", "dump"},
-                {"help", "children", "summary", "hide-zero", "daily-totals", "counterpart-detail", "filter-object-children",
-                 "attribute-break", "numbering", "write-numbering"});
+                 "filter-account", "filter-object", "filter-analytic", "attribute-level", "attribute-code", "csv",
+                 "pdf", "dump"},
+                {"help", "children", "summary", "hide-zero", "daily-totals", "counterpart-detail",
+                 "filter-object-children", "attribute-break", "numbering", "write-numbering"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;

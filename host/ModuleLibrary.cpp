@@ -25,7 +25,8 @@ ModuleLibrary::ModuleLibrary(const QString& path)
 {
     m_handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
-        throw std::runtime_error(QString("não foi possível carregar o módulo %1: %2").arg(path, dlerror()).toStdString());
+        throw std::runtime_error(
+            QString("não foi possível carregar o módulo %1: %2").arg(path, dlerror()).toStdString());
     auto unload = server::onFailure([this] { dlclose(m_handle); });
     resolve(m_handle, "DBSync", DBSync);
     resolve(m_handle, "Ex_F_RelRazaoContabil", Ex_F_RelRazaoContabil);

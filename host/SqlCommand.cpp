@@ -14,11 +14,10 @@ namespace host {
 
 namespace {
 
-const char* const usage =
-    "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] \"SQL\"\n"
-    "     livros sql --translate \"SQL\"   mostra o texto que o servidor embutido executa\n"
-    "     livros sql --db ARQUIVO --plan \"SQL\"   mostra o plano de execução\n"
-    "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
+const char* const usage = "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] \"SQL\"\n"
+                          "     livros sql --translate \"SQL\"   mostra o texto que o servidor embutido executa\n"
+                          "     livros sql --db ARQUIVO --plan \"SQL\"   mostra o plano de execução\n"
+                          "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
 
 // A parameter value as typed: a number, a date, NULL, a quoted text, or else a text.
 db::Value parseValue(const QString& text)
@@ -30,7 +29,8 @@ db::Value parseValue(const QString& text)
         QDateTime d = QDateTime::fromString(text, QLatin1String(format));
         if (d.isValid()) return db::Value(d);
     }
-    if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\'')) return db::Value(text.mid(1, text.size() - 2));
+    if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\''))
+        return db::Value(text.mid(1, text.size() - 2));
     return db::Value(text);
 }
 
@@ -68,8 +68,8 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         q.setSql("SELECT 1 FROM DUAL"); // parameters only
         for (const QString& statement : statements) {
             sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(session.handle(), ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1, &stmt,
-                                   nullptr)
+            if (sqlite3_prepare_v2(session.handle(), ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1,
+                                   &stmt, nullptr)
                 != SQLITE_OK)
                 throw db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(session.handle())));
             while (sqlite3_step(stmt) == SQLITE_ROW)

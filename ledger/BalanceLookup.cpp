@@ -18,7 +18,6 @@ double readWithComma(const QString& text)
     return QString(t).replace(',', '.').toDouble();
 }
 
-
 } // namespace
 
 double LedgerBook::ClassificacaoParaNumero(const QString& classificacao)
@@ -31,16 +30,16 @@ double LedgerBook::ClassificacaoParaNumero(const QString& classificacao)
 void LedgerBook::Pesquisa_Saldo_Anterior(Source source, Scope scope)
 {
     db::Query& q = data.Q_Saldo_Anterior;
-    db::Query& row = source == Source::Relatorio ? data.Q_Relatorio
+    db::Query& row = source == Source::Relatorio    ? data.Q_Relatorio
                      : source == Source::Relatorio2 ? data.Q_Relatorio2
                                                     : data.Q_Resumo;
     q.close();
     q.param("codigo_empresa").value = request.company;
     q.param("data_inicial").value = request.from ? db::Value(*request.from) : db::Value();
-    for (const char* p : {"conta", "conta2", "objeto", "objeto2", "codigo_analitico", "codigo_analitico2",
-                          "origem_analitica", "classificacao_inicial", "classificacao_final", "Atributo1", "Atributo2",
-                          "Atributo3", "codigo_atributo_um_objeto", "codigo_atributo_dois_objeto",
-                          "codigo_atributo_tres_objeto"})
+    for (const char* p :
+         {"conta", "conta2", "objeto", "objeto2", "codigo_analitico", "codigo_analitico2", "origem_analitica",
+          "classificacao_inicial", "classificacao_final", "Atributo1", "Atributo2", "Atributo3",
+          "codigo_atributo_um_objeto", "codigo_atributo_dois_objeto", "codigo_atributo_tres_objeto"})
         q.param(p).clear();
 
     // the attribute: the window's filter for a break, the row's own code for an attribute
@@ -69,8 +68,8 @@ void LedgerBook::Pesquisa_Saldo_Anterior(Source source, Scope scope)
         q.param("objeto2").value = q.param("objeto").value;
         break;
     case Kind::Analytic:
-        q.param("origem_analitica").value = originCode(request.origin).isEmpty() ? db::Value()
-                                                                               : db::Value(originCode(request.origin));
+        q.param("origem_analitica").value =
+            originCode(request.origin).isEmpty() ? db::Value() : db::Value(originCode(request.origin));
         q.param("codigo_analitico").value = row.field("CODIGO_ANALITICO").value();
         q.param("codigo_analitico2").value = row.field("CODIGO_ANALITICO").value();
         break;

@@ -329,8 +329,8 @@ void DetailedLayout::ReportBeforePrint()
     ppRegion1->visible = r.attributePanelVisible;
     if (r.attributePanelVisible && r.attributeLevel >= 0 && r.attributeLevel < 3) {
         const auto n = size_t(r.attributeLevel);
-        ppLabel62->caption = r.attributeNames[n] + ": " + plainNumber(r.attributeCodes[n]) + " - " +
-                             r.attributeDescriptions[n];
+        ppLabel62->caption =
+            r.attributeNames[n] + ": " + plainNumber(r.attributeCodes[n]) + " - " + r.attributeDescriptions[n];
     }
     myCheckBox1->checked = r.attributeBreaksOn();
 

@@ -22,13 +22,13 @@ class LedgerOutput;
 // The texts the run composes for the head of every page, and that each layout shows.
 struct LedgerHeader
 {
-    QString empresa;        // "code-name" of the company
-    QString filial;         // the branch caption
-    QString periodo;        // "dd/mm/yyyy a dd/mm/yyyy"
-    QString parametros;     // the parameters line
-    QString msg;            // the closing-release warning
+    QString empresa;    // "code-name" of the company
+    QString filial;     // the branch caption
+    QString periodo;    // "dd/mm/yyyy a dd/mm/yyyy"
+    QString parametros; // the parameters line
+    QString msg;        // the closing-release warning
     bool msgVisible = false;
-    QString breakCaption;   // "Conta: ", "Objeto Custo: ", "Analítico: " or "Classificação:  "
+    QString breakCaption;       // "Conta: ", "Objeto Custo: ", "Analítico: " or "Classificação:  "
     QString saldoAnteriorVazio; // balance brought forward of an empty detailed ledger
 };
 
@@ -49,9 +49,9 @@ public:
     LedgerHeader header;
 
     // fields shared by the run and the band handlers
-    double numero_livro = 0;  // official book number
-    double pagina_livro = 0;  // last page used in that book
-    double pagina_maxima = 0; // pages per book (0: no limit)
+    double numero_livro = 0;          // official book number
+    double pagina_livro = 0;          // last page used in that book
+    double pagina_maxima = 0;         // pages per book (0: no limit)
     double saldo_anterior = 0;        // what the detail lines continue from
     double saldo_anterior_quebra = 0; // the current break's balance brought forward
 

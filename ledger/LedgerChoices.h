@@ -33,9 +33,9 @@ inline constexpr double lastCode = 999999999999;
 // The three cost-object attribute levels, with the names their flags, codes and tables carry.
 struct AttributeLevel
 {
-    const char* flagParameter;  // Atributo1..3 of the data sets
-    const char* codeColumn;     // the level's code, as a column and as a parameter
-    const char* table;          // where its descriptions are
+    const char* flagParameter; // Atributo1..3 of the data sets
+    const char* codeColumn;    // the level's code, as a column and as a parameter
+    const char* table;         // where its descriptions are
 };
 inline constexpr AttributeLevel attributeLevels[] = {
     {"Atributo1", "codigo_atributo_um_objeto", "vorta_ger.atributo_um_objeto_custo"},

@@ -2,8 +2,8 @@
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
 #include "ledger/LedgerBook.h"
-#include "server/ScopeExit.h"
 #include "ledger/LedgerOutput.h"
+#include "server/ScopeExit.h"
 
 #include "db/Database.h"
 #include "frame/Failure.h"
@@ -71,14 +71,22 @@ QString LedgerBook::summaryFields()
 
 QString LedgerBook::detailFields()
 {
-    return fieldList({{"ORIGEM", "Origem"},       {"DATA", "Data"},
-                      {"SEQUENCIAL_DIA", "Seq"},   {"CODIGO_FILIAL", "Filial"},
-                      {"CONTA", "Conta"},          {"CODIGO_OBJETO_CUSTO", "Obj"},
-                      {"CONTRA_PARTIDA", "Contra"}, {"OBJ_CUSTO_CONTRA_PARTIDA", "Obj"},
-                      {"DOCUMENTO", "Documento"},  {"HISTORICO", "Histórico"},
-                      {"ANALITICO", "Analítico"},  {"DEBITO", "Débito"},
-                      {"CREDITO", "Crédito"},      {"SALDO_FINAL", "Saldo"},
-                      {"USUARIO_CRIACAO", "Usuário"}, {"DATA_CRIACAO", "Data Criação"}});
+    return fieldList({{"ORIGEM", "Origem"},
+                      {"DATA", "Data"},
+                      {"SEQUENCIAL_DIA", "Seq"},
+                      {"CODIGO_FILIAL", "Filial"},
+                      {"CONTA", "Conta"},
+                      {"CODIGO_OBJETO_CUSTO", "Obj"},
+                      {"CONTRA_PARTIDA", "Contra"},
+                      {"OBJ_CUSTO_CONTRA_PARTIDA", "Obj"},
+                      {"DOCUMENTO", "Documento"},
+                      {"HISTORICO", "Histórico"},
+                      {"ANALITICO", "Analítico"},
+                      {"DEBITO", "Débito"},
+                      {"CREDITO", "Crédito"},
+                      {"SALDO_FINAL", "Saldo"},
+                      {"USUARIO_CRIACAO", "Usuário"},
+                      {"DATA_CRIACAO", "Data Criação"}});
 }
 
 LedgerBook::Layout LedgerBook::chosenLayout() const
@@ -220,11 +228,13 @@ void LedgerBook::listBranches(int activeBranches, LedgerOutput& to)
         data.Q_Id.param("codigo_empresa").value = owner;
         data.Q_Id.open();
         if (data.Q_Id.isEmpty()) {
-            to.refuse(QString::fromUtf8("Filial (") + line + QString::fromUtf8(") não cadastrada para empresa informada!"),
+            to.refuse(QString::fromUtf8("Filial (") + line
+                          + QString::fromUtf8(") não cadastrada para empresa informada!"),
                       true);
             throw frame::Abort();
         }
-        frame::InsereClausulaIn(frame::clausulaIn::filiais, frame::TaggedValue::real(data.Q_Id.field("ID_FILIAL").asDouble()));
+        frame::InsereClausulaIn(frame::clausulaIn::filiais,
+                                frame::TaggedValue::real(data.Q_Id.field("ID_FILIAL").asDouble()));
         caption = caption.isEmpty() ? line.trimmed() : caption + " / " + line.trimmed();
         ++listed;
     }
@@ -243,7 +253,8 @@ void LedgerBook::listDisregardedCounterparts()
         m_disregard = true;
         bool ok = false;
         const int account = line.trimmed().toInt(&ok);
-        frame::InsereClausulaIn(frame::clausulaIn::contasDesconsideradas, frame::TaggedValue::integer(ok ? account : 0));
+        frame::InsereClausulaIn(frame::clausulaIn::contasDesconsideradas,
+                                frame::TaggedValue::integer(ok ? account : 0));
     }
 }
 
@@ -262,7 +273,8 @@ void LedgerBook::bindAttributeSelection(db::Query& q) const
 // The ranges of Q_Relatorio: the kind's own, or a filter's, or none.
 static void bindDetailRanges(db::Query& q, const LedgerRequest& r)
 {
-    clearParams(q, {"conta", "conta2", "objeto", "objeto2", "origem_analitica", "codigo_analitico", "codigo_analitico2"});
+    clearParams(q,
+                {"conta", "conta2", "objeto", "objeto2", "origem_analitica", "codigo_analitico", "codigo_analitico2"});
     if (r.kind == Kind::Account) setRange(q, "conta", "conta2", r.accountFrom, r.accountTo);
     else if (r.filterAccount) setRange(q, "conta", "conta2", r.filterAccountFrom, r.filterAccountTo);
     if (r.kind == Kind::CostObject) setRange(q, "objeto", "objeto2", r.objectFrom, r.objectTo);
@@ -360,21 +372,21 @@ QString LedgerBook::parametersLine() const
         line = QString::fromUtf8("Objeto Custo : ") + plainNumber(r.objectFrom) + " a " + plainNumber(r.objectTo);
         break;
     case Kind::Analytic:
-        line = QString::fromUtf8("Código Analítico (") + originCode(r.origin) + ") : " + plainNumber(r.analyticFrom) +
-               " a " + plainNumber(r.analyticTo);
+        line = QString::fromUtf8("Código Analítico (") + originCode(r.origin) + ") : " + plainNumber(r.analyticFrom)
+               + " a " + plainNumber(r.analyticTo);
         break;
     case Kind::Classification:
         line = QString::fromUtf8("Classificação :   ") + r.classificationFrom + " a " + r.classificationTo;
     }
     if (r.filterAccount && r.kind != Kind::Classification)
-        line += QString::fromUtf8(" - Conta Contábil : ") + plainNumber(r.filterAccountFrom) + " a " +
-                plainNumber(r.filterAccountTo);
+        line += QString::fromUtf8(" - Conta Contábil : ") + plainNumber(r.filterAccountFrom) + " a "
+                + plainNumber(r.filterAccountTo);
     if (r.filterObject)
-        line += QString::fromUtf8(" - Objeto Custo : ") + plainNumber(r.filterObjectFrom) + " a " +
-                plainNumber(r.filterObjectTo);
+        line += QString::fromUtf8(" - Objeto Custo : ") + plainNumber(r.filterObjectFrom) + " a "
+                + plainNumber(r.filterObjectTo);
     if (r.filterAnalytic)
-        line += QString::fromUtf8(" - Código Analítico (") + originCode(r.filterOrigin) +
-                ") : " + plainNumber(r.filterAnalyticFrom) + " a " + plainNumber(r.filterAnalyticTo);
+        line += QString::fromUtf8(" - Código Analítico (") + originCode(r.filterOrigin)
+                + ") : " + plainNumber(r.filterAnalyticFrom) + " a " + plainNumber(r.filterAnalyticTo);
     return line;
 }
 
@@ -387,10 +399,11 @@ void LedgerBook::readReleases()
     q.open();
     const bool released = !q.isEmpty() && !q.field("DATAS").isNull();
     header.msgVisible = released;
-    header.msg = released ? QString::fromUtf8("Os dados deste relatório podem estar inconsistentes, pois houve liberação de "
-                                              "fechamento nos dias ") +
-                                q.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.")
-                          : QString();
+    header.msg = released
+                     ? QString::fromUtf8("Os dados deste relatório podem estar inconsistentes, pois houve liberação de "
+                                         "fechamento nos dias ")
+                           + q.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.")
+                     : QString();
 }
 
 void LedgerBook::produce(LedgerRequest::Output output, LedgerOutput& to)

@@ -180,9 +180,10 @@ QWidget* TF_RelRazaoContabil::buildTop()
     g->addWidget(label("Filial", top, Qt::AlignRight | Qt::AlignTop), 2, 0);
     g->addWidget(branches, 2, 1, 1, 2);
 
-    AdrockRadioGroup1 = new forms::RadioGroup({QString::fromUtf8("Conta Contábil"), QString::fromUtf8("Objeto de Custo"),
-                                               QString::fromUtf8("Código Analítico"), QString::fromUtf8("Classificação")},
-                                              1, top);
+    AdrockRadioGroup1 =
+        new forms::RadioGroup({QString::fromUtf8("Conta Contábil"), QString::fromUtf8("Objeto de Custo"),
+                               QString::fromUtf8("Código Analítico"), QString::fromUtf8("Classificação")},
+                              1, top);
     AdrockRadioGroup1->setObjectName("AdrockRadioGroup1");
     AdrockRadioGroup1->setFrameShape(QFrame::StyledPanel);
     AdrockRadioGroup1->setContentsMargins(6, 4, 6, 4);
@@ -340,8 +341,8 @@ void TF_RelRazaoContabil::buildOptions()
     v->addWidget(Panel2);
 
     PnlOrdem = panel("PnlOrdem", 20, GroupBox1);
-    ARdGOrdenacao = new forms::RadioGroup({QString::fromUtf8("Ordem Classificação"), QString::fromUtf8("Ordem Alfabética")}, 2,
-                                          PnlOrdem);
+    ARdGOrdenacao = new forms::RadioGroup(
+        {QString::fromUtf8("Ordem Classificação"), QString::fromUtf8("Ordem Alfabética")}, 2, PnlOrdem);
     ARdGOrdenacao->setObjectName("ARdGOrdenacao");
     auto* oh = new QHBoxLayout(PnlOrdem);
     oh->setContentsMargins(0, 0, 0, 0);
@@ -393,7 +394,8 @@ void TF_RelRazaoContabil::buildOptions()
         row->setContentsMargins(0, 0, 0, 0);
         EditAtributo[n] = numberField(qPrintable(QString("EditAtributo%1").arg(levels[n])), PnlAtributoN[n]);
         EditAtributo[n]->setFixedWidth(70);
-        b_PesquisaAtributo[n] = searchButton(qPrintable(QString("b_PesquisaAtributo%1").arg(levels[n])), PnlAtributoN[n]);
+        b_PesquisaAtributo[n] =
+            searchButton(qPrintable(QString("b_PesquisaAtributo%1").arg(levels[n])), PnlAtributoN[n]);
         lbDescricaoAtributo[n] = new QLabel("<Todos>", PnlAtributoN[n]);
         lbDescricaoAtributo[n]->setObjectName(QString("lbDescricaoAtributo%1").arg(levels[n]));
         lbDescricaoAtributo[n]->setTextFormat(Qt::PlainText);
@@ -413,9 +415,9 @@ void TF_RelRazaoContabil::buildOptions()
 void TF_RelRazaoContabil::setTabOrder()
 {
     const QList<QWidget*> order = {
-        DBLookupComboBox1, AdrockDateTimeEdit1, AdrockDateTimeEdit2, MemoFilial, AdrockRadioGroup1->button(0),
-        NumEdit1, NumEdit7, NumEdit2, NumEdit10, ChkBxIncluirObjetosFilhosEspecie, ComboBox1, NumEdit5, NumEdit11,
-        Edit1, Edit2, CheckBox7, CheckBox8, MemoDescContraPartida,
+        DBLookupComboBox1, AdrockDateTimeEdit1, AdrockDateTimeEdit2, MemoFilial, AdrockRadioGroup1->button(0), NumEdit1,
+        NumEdit7, NumEdit2, NumEdit10, ChkBxIncluirObjetosFilhosEspecie, ComboBox1, NumEdit5, NumEdit11, Edit1, Edit2,
+        CheckBox7, CheckBox8, MemoDescContraPartida,
         // GroupBox1, in the order of Panel2's table
         CheckBox9, CheckBox1, CheckBox2, NumEdit4, NumEdit12, CheckBox4, NumEdit3, NumEdit8,
         ChkBxIncluirObjetosFilhosOpcoesImpressao, CheckBox3, ComboBox2, NumEdit6, NumEdit9, CheckBox5,

@@ -40,8 +40,8 @@ public:
     db::Query& Q_Empresa;
     db::Query& Q_Filial;
 
-    double empresa = 0;        // the company the branch list was last filled for
-    int baseGroupHeight = 0;   // GroupBox1 and the window as shown, without PnlAtributo when hidden
+    double empresa = 0;      // the company the branch list was last filled for
+    int baseGroupHeight = 0; // GroupBox1 and the window as shown, without PnlAtributo when hidden
     int baseWindowHeight = 0;
 
     // tool bar

@@ -3,9 +3,9 @@
 // attributes, the searches, the height adjustment and the run behind the tool bar.
 
 #include "ledger/LedgerOutput.h"
-#include "server/ScopeExit.h"
 #include "ledger/LedgerSearches.h"
 #include "ledger/TF_RelRazaoContabil.h"
+#include "server/ScopeExit.h"
 
 #include "db/Query.h"
 #include "forms/MaskedDateEdit.h"
@@ -37,8 +37,7 @@ namespace {
 
 const QColor inactiveBorder(0xD4, 0xD0, 0xC8);
 
-template <typename Handler>
-auto guarded(Handler handler)
+template <typename Handler> auto guarded(Handler handler)
 {
     return [handler] { frame::FailureDispatcher::guard(handler); };
 }
@@ -75,23 +74,22 @@ void TF_RelRazaoContabil::connectHandlers()
         connect(field, &forms::TNumEdit::exited, this, guarded([this, field] { costObjectExit(field); }));
 
     // the searches: what each button looks for and where the result goes
-    auto number = [](forms::TNumEdit* e) {
-        return [e](const frame::TaggedValue& v) { e->setValue(v.toDouble()); };
-    };
-    auto text = [](QLineEdit* e) {
-        return [e](const frame::TaggedValue& v) { e->setText(v.toString()); };
-    };
+    auto number = [](forms::TNumEdit* e) { return [e](const frame::TaggedValue& v) { e->setValue(v.toDouble()); }; };
+    auto text = [](QLineEdit* e) { return [e](const frame::TaggedValue& v) { e->setText(v.toString()); }; };
     auto company = [this] { return currentCompany(); };
     auto accounts = [company] { return searches::leafAccounts(company()); };
     auto byClassification = [company] { return searches::leafAccountsByClassification(company()); };
-    auto analytic = [](QComboBox* origin) { return [origin] { return searches::analyticCodes(origin->currentIndex()); }; };
+    auto analytic = [](QComboBox* origin) {
+        return [origin] { return searches::analyticCodes(origin->currentIndex()); };
+    };
     m_searches = {
         {SpeedButton8, {accounts, NumEdit1, number(NumEdit1)}},
         {SpeedButton4, {accounts, NumEdit7, number(NumEdit7)}},
         {SpeedButton2, {accounts, NumEdit4, number(NumEdit4)}},
         {SpeedButton7, {accounts, NumEdit12, number(NumEdit12)}},
         {b_descContraPartida,
-         {accounts, MemoDescContraPartida, [this](const frame::TaggedValue& v) { appendLine(MemoDescContraPartida, v.toString()); }}},
+         {accounts, MemoDescContraPartida,
+          [this](const frame::TaggedValue& v) { appendLine(MemoDescContraPartida, v.toString()); }}},
         {SpeedButton9, {byClassification, Edit1, text(Edit1)}},
         {SpeedButton10, {byClassification, Edit2, text(Edit2)}},
         {SpeedButton1, {searches::activeCostObjects, NumEdit2, number(NumEdit2)}},
@@ -102,8 +100,9 @@ void TF_RelRazaoContabil::connectHandlers()
         {SpeedButton12, {analytic(ComboBox1), NumEdit11, number(NumEdit11)}},
         {SpeedButton13, {analytic(ComboBox2), NumEdit6, number(NumEdit6)}},
         {SpeedButton14, {analytic(ComboBox2), NumEdit9, number(NumEdit9)}},
-        {b_filial, {[company] { return searches::branches(company()); }, MemoFilial,
-                    [this](const frame::TaggedValue& v) { appendLine(MemoFilial, v.toString()); }}},
+        {b_filial,
+         {[company] { return searches::branches(company()); }, MemoFilial,
+          [this](const frame::TaggedValue& v) { appendLine(MemoFilial, v.toString()); }}},
     };
     for (int n = 0; n < 3; ++n)
         m_searches.insert(b_PesquisaAtributo[n], {[n] { return searches::attributes(n); }, EditAtributo[n],
@@ -118,15 +117,19 @@ void TF_RelRazaoContabil::connectHandlers()
 
     // F3 in a field runs its button's search
     const std::pair<QObject*, QToolButton*> whileEnabled[] = {
-        {NumEdit1, SpeedButton8}, {NumEdit7, SpeedButton4}, {NumEdit2, SpeedButton1}, {NumEdit10, SpeedButton6},
+        {NumEdit1, SpeedButton8}, {NumEdit7, SpeedButton4},  {NumEdit2, SpeedButton1}, {NumEdit10, SpeedButton6},
         {NumEdit4, SpeedButton2}, {NumEdit12, SpeedButton7}, {NumEdit3, SpeedButton3}, {NumEdit8, SpeedButton5},
         {Edit1, SpeedButton9},    {Edit2, SpeedButton10}};
     for (const auto& [field, button] : whileEnabled) m_f3.insert(field, {button, true});
-    const std::pair<QObject*, QToolButton*> always[] = {
-        {NumEdit5, SpeedButton11},        {NumEdit11, SpeedButton12},       {NumEdit6, SpeedButton13},
-        {NumEdit9, SpeedButton14},        {EditAtributo[0], b_PesquisaAtributo[0]},
-        {EditAtributo[1], b_PesquisaAtributo[1]}, {EditAtributo[2], b_PesquisaAtributo[2]},
-        {MemoFilial, b_filial},           {MemoDescContraPartida, b_descContraPartida}};
+    const std::pair<QObject*, QToolButton*> always[] = {{NumEdit5, SpeedButton11},
+                                                        {NumEdit11, SpeedButton12},
+                                                        {NumEdit6, SpeedButton13},
+                                                        {NumEdit9, SpeedButton14},
+                                                        {EditAtributo[0], b_PesquisaAtributo[0]},
+                                                        {EditAtributo[1], b_PesquisaAtributo[1]},
+                                                        {EditAtributo[2], b_PesquisaAtributo[2]},
+                                                        {MemoFilial, b_filial},
+                                                        {MemoDescContraPartida, b_descContraPartida}};
     for (const auto& [field, button] : always) m_f3.insert(field, {button, false});
 }
 
@@ -267,13 +270,19 @@ void TF_RelRazaoContabil::DBLookupComboBox1CloseUp()
 void TF_RelRazaoContabil::showKindRow(Kind kind)
 {
     switch (kind) {
-    case Kind::Account: NumEdit1->clear(), NumEdit7->clear(); break;
-    case Kind::CostObject: NumEdit2->clear(), NumEdit10->clear(); break;
+    case Kind::Account:
+        NumEdit1->clear(), NumEdit7->clear();
+        break;
+    case Kind::CostObject:
+        NumEdit2->clear(), NumEdit10->clear();
+        break;
     case Kind::Analytic:
         NumEdit5->clear(), NumEdit11->clear();
         ComboBox1->setCurrentIndex(0);
         break;
-    case Kind::Classification: Edit1->clear(), Edit2->clear(); break;
+    case Kind::Classification:
+        Edit1->clear(), Edit2->clear();
+        break;
     }
     for (int k = 0; k < 4; ++k) kindRows[k]->setVisible(Kind(k) == kind);
 }
@@ -375,11 +384,11 @@ void TF_RelRazaoContabil::EditAtributoExit(int level)
 {
     const AttributeLevel& attribute = attributeLevels[level];
     const double code = EditAtributo[level]->value();
-    lbDescricaoAtributo[level]->setText(
-        code == 0 ? QString("<Todos>")
-                  : frame::ConsultaValor(attribute.table, "descricao", attribute.codeColumn, QString(),
-                                             frame::TaggedValue::real(code))
-                        .toString());
+    lbDescricaoAtributo[level]->setText(code == 0
+                                            ? QString("<Todos>")
+                                            : frame::ConsultaValor(attribute.table, "descricao", attribute.codeColumn,
+                                                                   QString(), frame::TaggedValue::real(code))
+                                                  .toString());
 }
 
 void TF_RelRazaoContabil::costObjectExit(forms::TNumEdit* field)
@@ -417,8 +426,8 @@ void TF_RelRazaoContabil::search(QToolButton* button)
     if (it == m_searches.constEnd()) return;
     it->target->setFocus();
     const Search s = it->search();
-    const frame::TaggedValue value =
-        lookup::searchDialog().Open(s.sql, s.resultField, s.firstSearchField, 3, lookup::pgStyle::pgWordSearch, QString());
+    const frame::TaggedValue value = lookup::searchDialog().Open(s.sql, s.resultField, s.firstSearchField, 3,
+                                                                 lookup::pgStyle::pgWordSearch, QString());
     if (!value.isNull()) it->fill(value);
 }
 

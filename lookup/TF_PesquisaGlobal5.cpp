@@ -85,7 +85,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
     B_OK = Panel_ToolBar->addButton("B_OK", "&OK", QString(), ":/livros/icons/ok.svg");
     B_Cancela = Panel_ToolBar->addButton("B_Cancela", "&Cancela", QString(), ":/livros/icons/cancela.svg");
     Panel_ToolBar->addDivider();
-    B_Localiza = Panel_ToolBar->addButton("B_Localiza", "&Localizar", "Localiza um registro", ":/livros/icons/localizar.svg");
+    B_Localiza =
+        Panel_ToolBar->addButton("B_Localiza", "&Localizar", "Localiza um registro", ":/livros/icons/localizar.svg");
     B_Localiza->setFixedWidth(82);
     B_Localiza->setEnabled(false);
     B_Tabela = Panel_ToolBar->addButton("B_Tabela", "&Tabela", QString(), ":/livros/icons/tabela.svg");
@@ -151,13 +152,15 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
     connect(Localizar1, &QAction::triggered, this, guard([this] { Localizar(); }));
     connect(ok, &QAction::triggered, this, guard([this] { B_OKClick(); }));
     connect(cancel, &QAction::triggered, this, guard([this] { B_CancelaClick(); }));
-    connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
+    connect(Word_Search, &QLineEdit::textChanged, this,
+            [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
     connect(DBGrid1, &QTableView::doubleClicked, this, guard([this] { B_OKClick(); }));
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { frame::FailureDispatcher::guard([&] { sortBy(section); }); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid() && Query.isOpen()) Query.setRecNo(current.row() + 1);
-    });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && Query.isOpen()) Query.setRecNo(current.row() + 1);
+            });
     installEventFilter(this);
     Word_Search->installEventFilter(this);
     DBGrid1->installEventFilter(this);

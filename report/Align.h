@@ -12,9 +12,12 @@ enum class Align : uint8_t { Left, Center, Right };
 template <typename Length> constexpr double alignedLeft(Align align, Length left, Length boxWidth, double textWidth)
 {
     switch (align) {
-    case Align::Left: return left;
-    case Align::Center: return left + (boxWidth - textWidth) / 2;
-    case Align::Right: return left + boxWidth - textWidth;
+    case Align::Left:
+        return left;
+    case Align::Center:
+        return left + (boxWidth - textWidth) / 2;
+    case Align::Right:
+        return left + boxWidth - textWidth;
     }
     return left;
 }

@@ -17,7 +17,7 @@ public:
 
     const Kind kind;
     QString name;
-    double height = 5;        // design height, mm
+    double height = 5;          // design height, mm
     bool dynamicHeight = false; // grows with stretching elements, shrinks with hidden ones
     bool visible = true;
     std::function<void()> beforePrint;
@@ -45,14 +45,13 @@ public:
     explicit Group(QString name, QString field)
         : name(std::move(name)), field(std::move(field)), header(Band::Kind::GroupHeader, this->name + "Header"),
           footer(Band::Kind::GroupFooter, this->name + "Footer")
-    {
-    }
+    {}
     const QString name;
     QString field;
     Band header;
     Band footer;
-    bool keepTogether = false;       // moves to the next page when it fits there whole
-    bool repeatHeader = false;       // header printed again on the pages the group continues on
+    bool keepTogether = false; // moves to the next page when it fits there whole
+    bool repeatHeader = false; // header printed again on the pages the group continues on
 };
 
 } // namespace report

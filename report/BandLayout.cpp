@@ -133,7 +133,8 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
         }
         case Element::Kind::Memo: {
             const auto& m = static_cast<const Memo&>(e);
-            QString text = m.field.isEmpty() ? m.lines.join('\n') : (pipe ? pipe->value(m.field).toString() : QString());
+            QString text =
+                m.field.isEmpty() ? m.lines.join('\n') : (pipe ? pipe->value(m.field).toString() : QString());
             const QStringList lines = wrapText(text, m.font, m.width);
             const double lh = fonts.lineHeight(m.font);
             for (int i = 0; i < lines.size(); ++i) addText(out.ops, e, top + i * lh, m.left, m.width, lh, lines[i]);
@@ -175,7 +176,8 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
                 if (p.center) x += (w - sw) / 2, y0 += (h - sh) / 2;
                 w = sw, h = sh;
             }
-            out.ops.addImage({float(m_report.marginLeft + x), float(y0), float(w), float(h), m_document.imageId(p.image)});
+            out.ops.addImage(
+                {float(m_report.marginLeft + x), float(y0), float(w), float(h), m_document.imageId(p.image)});
             break;
         }
         case Element::Kind::Line: {
@@ -194,7 +196,8 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
         }
         case Element::Kind::CheckBox: {
             const auto& c = static_cast<const CheckBox&>(e);
-            out.ops.addCheck({float(m_report.marginLeft + c.left), float(top), float(c.width), float(c.height), c.checked});
+            out.ops.addCheck(
+                {float(m_report.marginLeft + c.left), float(top), float(c.width), float(c.height), c.checked});
             break;
         }
         case Element::Kind::Region:

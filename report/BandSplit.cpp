@@ -18,7 +18,8 @@ LaidBand splitBand(LaidBand& l, double room)
     const float up = float(-cut);
     for (const TextOp& t : l.ops.textOps) {
         const bool stays = t.y < cut;
-        (stays ? first : second).addText(t.x, stays ? t.y : t.y + up, t.width, t.height, l.ops.text(t), t.font, t.align);
+        (stays ? first : second)
+            .addText(t.x, stays ? t.y : t.y + up, t.width, t.height, l.ops.text(t), t.font, t.align);
     }
     for (const LineOp& o : l.ops.lines) {
         if (o.y1 < cut) first.addLine(o);
@@ -36,7 +37,8 @@ LaidBand splitBand(LaidBand& l, double room)
         if (o.y < cut) first.addCheck(o);
         else second.addCheck({o.x, float(o.y - cut), o.width, o.height, o.checked});
     }
-    const auto moves = std::stable_partition(l.late.begin(), l.late.end(), [cut](const LateText& s) { return s.y < cut; });
+    const auto moves =
+        std::stable_partition(l.late.begin(), l.late.end(), [cut](const LateText& s) { return s.y < cut; });
     for (auto it = moves; it != l.late.end(); ++it) {
         rest.late.push_back(*it);
         rest.late.back().y -= float(cut);

@@ -17,10 +17,7 @@ public:
     virtual void page(const Page& page, const Document& document) = 0;
     virtual void end() {}
     // A group starts on a page: an entry of the document's outline.
-    virtual void outline(int level, const QString& text, int page)
-    {
-        (void)level, (void)text, (void)page;
-    }
+    virtual void outline(int level, const QString& text, int page) { (void)level, (void)text, (void)page; }
     // The device wants no more pages (the user closed the preview).
     virtual bool cancelled() const { return false; }
 };

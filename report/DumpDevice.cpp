@@ -21,15 +21,16 @@ void DumpDevice::page(const Page& page, const Document& document)
     for (const LineOp& l : page.lines)
         m_out << "line " << n(l.x1) << ' ' << n(l.y1) << ' ' << n(l.x2) << ' ' << n(l.y2) << ' ' << n(l.weight) << '\n';
     for (const CheckOp& c : page.checks)
-        m_out << "check " << n(c.x) << ' ' << n(c.y) << ' ' << n(c.width) << ' ' << n(c.height) << ' ' << (c.checked ? 1 : 0)
-              << '\n';
+        m_out << "check " << n(c.x) << ' ' << n(c.y) << ' ' << n(c.width) << ' ' << n(c.height) << ' '
+              << (c.checked ? 1 : 0) << '\n';
     static const char aligns[] = {'L', 'C', 'R'};
     for (const TextOp& t : page.textOps) {
         const FontStyle& f = document.font(t.font);
         QString text = page.text(t);
         text.replace('\n', ' ');
-        m_out << "text " << n(t.x) << ' ' << n(t.y) << ' ' << n(t.width) << ' ' << n(t.height) << ' ' << aligns[int(t.align)]
-              << ' ' << f.size << (f.bold ? "b" : "") << (f.italic ? "i" : "") << " |" << text << '\n';
+        m_out << "text " << n(t.x) << ' ' << n(t.y) << ' ' << n(t.width) << ' ' << n(t.height) << ' '
+              << aligns[int(t.align)] << ' ' << f.size << (f.bold ? "b" : "") << (f.italic ? "i" : "") << " |" << text
+              << '\n';
     }
     m_out.flush();
 }
@@ -78,8 +79,14 @@ std::vector<DumpPage> readDump(const QString& dump)
             const qsizetype bar = line.indexOf('|');
             const QStringList f = line.left(bar).split(' ', Qt::SkipEmptyParts);
             QString font = f.value(6);
-            DumpText t{f.value(1).toDouble(), f.value(2).toDouble(), f.value(3).toDouble(), f.value(4).toDouble(),
-                       f.value(5).isEmpty() ? 'L' : f.value(5)[0].toLatin1(), 0, font.contains('b'), font.contains('i'),
+            DumpText t{f.value(1).toDouble(),
+                       f.value(2).toDouble(),
+                       f.value(3).toDouble(),
+                       f.value(4).toDouble(),
+                       f.value(5).isEmpty() ? 'L' : f.value(5)[0].toLatin1(),
+                       0,
+                       font.contains('b'),
+                       font.contains('i'),
                        line.mid(bar + 1)};
             font.remove('b').remove('i');
             t.size = font.toDouble();

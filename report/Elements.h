@@ -60,7 +60,7 @@ class DataText : public Element
 public:
     explicit DataText(QString name) : Element(Kind::DataText, std::move(name)) {}
     QString field;
-    QString format;          // number or date format; empty: the plain text
+    QString format; // number or date format; empty: the plain text
     bool blankWhenZero = false;
     bool suppressRepeated = false; // not printed again while the value repeats (on the same page)
 };

@@ -45,7 +45,8 @@ FontFace::FontFace(const QString& path) : m_path(path)
         else if (tag == "hmtx") hmtx = offset;
         else if (tag == "cmap") cmap = offset;
     }
-    if (head < 0 || hhea < 0 || hmtx < 0 || cmap < 0) throw std::runtime_error("not a TrueType font: " + path.toStdString());
+    if (head < 0 || hhea < 0 || hmtx < 0 || cmap < 0)
+        throw std::runtime_error("not a TrueType font: " + path.toStdString());
     m_unitsPerEm = u16(d, head + 18);
     m_ascender = s16(d, hhea + 4);
     m_descender = s16(d, hhea + 6);
@@ -106,7 +107,8 @@ QString FontLibrary::facePath(const FontStyle& font)
     const QString file = family + "-" + style + ".ttf";
     QStringList dirs;
     if (QString dir = qEnvironmentVariable("LIVROS_FONT_DIR"); !dir.isEmpty()) dirs << dir;
-    dirs << "/usr/share/fonts/truetype/liberation2" << "/usr/share/fonts/truetype/liberation"
+    dirs << "/usr/share/fonts/truetype/liberation2"
+         << "/usr/share/fonts/truetype/liberation"
          << "/usr/share/fonts/liberation";
     for (const QString& dir : dirs)
         if (QFileInfo::exists(dir + "/" + file)) return dir + "/" + file;

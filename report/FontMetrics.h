@@ -33,7 +33,7 @@ public:
 
     const QString& path() const { return m_path; }
     double unitsPerEm() const { return m_unitsPerEm; }
-    double ascent() const { return m_ascender / m_unitsPerEm; }   // of the em
+    double ascent() const { return m_ascender / m_unitsPerEm; }    // of the em
     double descent() const { return -m_descender / m_unitsPerEm; } // positive, of the em
     // Advance of a character, in ems.
     double advance(char32_t c) const;
@@ -42,8 +42,8 @@ private:
     QString m_path;
     double m_unitsPerEm = 2048;
     double m_ascender = 0, m_descender = 0;
-    std::vector<unsigned short> m_advances;      // by glyph
-    std::vector<unsigned short> m_glyphOf;       // by BMP code point
+    std::vector<unsigned short> m_advances; // by glyph
+    std::vector<unsigned short> m_glyphOf;  // by BMP code point
 };
 
 // The faces of the report fonts: Arial and the Windows UI fonts map to Liberation Sans,

@@ -22,7 +22,7 @@ struct TextOp
     uint32_t offset;     // into Page::texts
     uint16_t length;
     uint16_t font;
-    Align align;         // within the box
+    Align align; // within the box
 };
 
 struct LineOp

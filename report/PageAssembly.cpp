@@ -28,8 +28,7 @@ PageAssembly::PageAssembly(Report& report, Document& document, Device* device, B
                            int totalPages)
     : m_report(report), m_document(document), m_device(device), m_layout(layout), m_groups(groups),
       m_totalPages(totalPages)
-{
-}
+{}
 
 double PageAssembly::bodyBottom() const
 {

@@ -21,10 +21,10 @@ struct GroupTrack
     int index(const Group* group) const;
 
     const Report& report;
-    std::vector<db::Value> keys;        // the value the group breaks on
-    std::vector<bool> active;           // between its header and its footer
-    std::vector<bool> headerPlaced;     // its header is on a page (it may repeat)
-    std::vector<LaidBand> headerCopy;   // what repeats on the pages it continues on
+    std::vector<db::Value> keys;      // the value the group breaks on
+    std::vector<bool> active;         // between its header and its footer
+    std::vector<bool> headerPlaced;   // its header is on a page (it may repeat)
+    std::vector<LaidBand> headerCopy; // what repeats on the pages it continues on
 };
 
 // The page being filled: places laid bands one under the other, breaking pages where the

@@ -5,9 +5,9 @@ namespace report {
 // Room on the page being filled, in millimetres.
 struct PageSpace
 {
-    double left = 0;        // from where the next band goes down to the page footer
-    double capacity = 0;    // of an empty page body, between the page header and footer
-    bool bodyEmpty = true;  // nothing placed yet under the page header
+    double left = 0;       // from where the next band goes down to the page footer
+    double capacity = 0;   // of an empty page body, between the page header and footer
+    bool bodyEmpty = true; // nothing placed yet under the page header
 };
 
 // Where a band, or a group kept together, goes: answered from heights alone, without data or

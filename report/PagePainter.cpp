@@ -52,7 +52,8 @@ void paintPage(QPainter& painter, const Page& page, const Document& document)
             painter.drawRect(rect);
         }
     }
-    for (const ImageOp& i : page.images) painter.drawImage(QRectF(i.x, i.y, i.width, i.height), document.image(i.image));
+    for (const ImageOp& i : page.images)
+        painter.drawImage(QRectF(i.x, i.y, i.width, i.height), document.image(i.image));
     for (const LineOp& l : page.lines) {
         painter.setPen(QPen(QColor::fromRgba(l.color), std::max(0.05, mmFromPoints(l.weight))));
         painter.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));

@@ -144,7 +144,8 @@ void PageViewer::paintEvent(QPaintEvent*)
         FontLibrary& fonts = FontLibrary::instance();
         for (const TextOp& t : page.textOps)
             if (page.text(t).contains(m_highlight, Qt::CaseInsensitive))
-                p.fillRect(QRectF(t.x, t.y, std::max<double>(t.width, fonts.textWidth(page.text(t), doc.font(t.font))), t.height),
+                p.fillRect(QRectF(t.x, t.y, std::max<double>(t.width, fonts.textWidth(page.text(t), doc.font(t.font))),
+                                  t.height),
                            QColor(255, 235, 59, 160));
     }
     paintPage(p, page, doc);

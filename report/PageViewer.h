@@ -23,7 +23,7 @@ public:
 
     int absolutePageNo() const { return m_page; } // from 1; 0 when there is none
     int pageCount() const;
-    void gotoPage(int page);                       // clamped to the pages there are
+    void gotoPage(int page); // clamped to the pages there are
     void firstPage() { gotoPage(1); }
     void priorPage() { gotoPage(m_page - 1); }
     void nextPage() { gotoPage(m_page + 1); }

@@ -16,7 +16,8 @@ namespace {
 void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data)
 {
     auto* message = static_cast<QString*>(data);
-    if (message->isEmpty()) *message = QString("erro %1 (%2) da biblioteca de PDF").arg(error, 4, 16, QChar('0')).arg(detail);
+    if (message->isEmpty())
+        *message = QString("erro %1 (%2) da biblioteca de PDF").arg(error, 4, 16, QChar('0')).arg(detail);
 }
 
 HPDF_REAL pt(double mm)
@@ -58,7 +59,8 @@ void* PdfDevice::font(const Document& document, uint16_t id)
     auto pdf = static_cast<HPDF_Doc>(m_pdf);
     const char* name = HPDF_LoadTTFontFromFile(pdf, QFile::encodeName(file).constData(), HPDF_TRUE);
     HPDF_Font f = name ? HPDF_GetFont(pdf, name, "UTF-8") : nullptr;
-    if (!f) throw std::runtime_error(("não foi possível embutir a fonte " + file + " no PDF: " + m_error).toStdString());
+    if (!f)
+        throw std::runtime_error(("não foi possível embutir a fonte " + file + " no PDF: " + m_error).toStdString());
     m_fontsByFile.insert(file, f);
     return f;
 }
@@ -69,9 +71,11 @@ void* PdfDevice::image(const Document& document, uint32_t id)
     QImage rgb = document.image(id).convertToFormat(QImage::Format_RGB888);
     QByteArray raw;
     raw.reserve(rgb.width() * rgb.height() * 3);
-    for (int y = 0; y < rgb.height(); ++y) raw.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
-    HPDF_Image img = HPDF_LoadRawImageFromMem(static_cast<HPDF_Doc>(m_pdf), reinterpret_cast<const HPDF_BYTE*>(raw.constData()),
-                                              HPDF_UINT(rgb.width()), HPDF_UINT(rgb.height()), HPDF_CS_DEVICE_RGB, 8);
+    for (int y = 0; y < rgb.height(); ++y)
+        raw.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    HPDF_Image img =
+        HPDF_LoadRawImageFromMem(static_cast<HPDF_Doc>(m_pdf), reinterpret_cast<const HPDF_BYTE*>(raw.constData()),
+                                 HPDF_UINT(rgb.width()), HPDF_UINT(rgb.height()), HPDF_CS_DEVICE_RGB, 8);
     m_images.insert(id, img);
     return img;
 }
@@ -96,8 +100,8 @@ void PdfDevice::page(const Page& p, const Document& document)
         else HPDF_Page_Stroke(page);
     }
     for (const ImageOp& i : p.images)
-        HPDF_Page_DrawImage(page, static_cast<HPDF_Image>(image(document, i.image)), pt(i.x), pt(height - i.y - i.height),
-                            pt(i.width), pt(i.height));
+        HPDF_Page_DrawImage(page, static_cast<HPDF_Image>(image(document, i.image)), pt(i.x),
+                            pt(height - i.y - i.height), pt(i.width), pt(i.height));
     for (const LineOp& l : p.lines) {
         HPDF_Page_SetLineWidth(page, l.weight);
         setColor(page, l.color, false);

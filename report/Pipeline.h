@@ -21,7 +21,7 @@ public:
     virtual void next() = 0; // past the last row: eof, the cursor stays on the last row
     virtual bool eof() const = 0;
     virtual bool isEmpty() const = 0;
-    virtual int position() const = 0; // of the current row, from 0
+    virtual int position() const = 0;      // of the current row, from 0
     virtual void moveTo(int position) = 0; // clears eof
     virtual db::Value value(const QString& field) const = 0;
 };
@@ -50,8 +50,7 @@ class MemoryPipeline : public Pipeline
 public:
     MemoryPipeline(QStringList columns, std::vector<std::vector<db::Value>> rows)
         : m_columns(std::move(columns)), m_rows(std::move(rows))
-    {
-    }
+    {}
     void first() override
     {
         m_at = 0;

@@ -9,8 +9,7 @@ namespace report {
 Production::Production(Report& report, Document& document, Device* device, int totalPages, const QDateTime& printTime)
     : m_report(report), m_device(device), m_layout(report, document, printTime), m_groups(report),
       m_pages(report, document, device, m_layout, m_groups, totalPages)
-{
-}
+{}
 
 bool Production::stopped() const
 {

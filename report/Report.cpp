@@ -2,7 +2,9 @@
 
 namespace report {
 
-SubReport::SubReport(QString name) : Element(Kind::SubReport, std::move(name)), child(std::make_unique<Report>(this->name)) {}
+SubReport::SubReport(QString name)
+    : Element(Kind::SubReport, std::move(name)), child(std::make_unique<Report>(this->name))
+{}
 
 SubReport::~SubReport() = default;
 

@@ -20,7 +20,7 @@ public:
     QString documentName = "Report";
     double pageWidth = 210, pageHeight = 297;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
-    bool twoPass = false;  // a first pass counts the pages
+    bool twoPass = false; // a first pass counts the pages
     Pipeline* pipeline = nullptr;
     std::function<void()> beforePrint; // at the start of every production
     int pageNumber = 0;                // the page being produced, from 1 (kept by the engine)

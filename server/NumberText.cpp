@@ -8,8 +8,7 @@ namespace server {
 QString oracleNumberText(double value, QChar decimal)
 {
     if (value == 0) return "0";
-    if (std::fabs(value) < 1e15 && value == std::floor(value))
-        return QString::number(static_cast<long long>(value));
+    if (std::fabs(value) < 1e15 && value == std::floor(value)) return QString::number(static_cast<long long>(value));
     // 15 significant digits: what a double holds reliably, and what Oracle shows of one
     QString text = QString::number(value, 'f', std::max(0, 14 - int(std::floor(std::log10(std::fabs(value))))));
     if (text.contains('.')) {

@@ -12,8 +12,7 @@ template <typename F> class ScopeExit
 public:
     ScopeExit(F f, bool onlyOnFailure)
         : m_f(std::move(f)), m_onlyOnFailure(onlyOnFailure), m_failures(std::uncaught_exceptions())
-    {
-    }
+    {}
     ~ScopeExit() noexcept(false)
     {
         if (m_dismissed) return;
@@ -22,8 +21,7 @@ public:
             if (failing) {
                 try {
                     m_f(); // a clean-up that fails while unwinding must not end the process
-                } catch (...) {
-                }
+                } catch (...) {}
             } else {
                 m_f();
             }

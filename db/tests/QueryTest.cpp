@@ -1,8 +1,8 @@
 // The data-access layer over a real session of the substitute server.
 
+#include "db/Query.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "db/Query.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/testing/QtPrinters.h"
@@ -28,11 +28,11 @@ protected:
 TEST_F(QueryTest, NamedParametersOneValuePerNameAnyCase)
 {
     Query q(database);
-    q.setSql(QStringList{" select codigo_empresa from ( ",
-                         "   select codigo_empresa from vorta_fis.filial where codigo_empresa_filial = :codigo_empresa ",
-                         "   union all ",
-                         "   select codigo_empresa from vorta_fis.empresa where codigo_empresa = :CODIGO_EMPRESA ",
-                         " ) where rownum = 1 "});
+    q.setSql(QStringList{
+        " select codigo_empresa from ( ",
+        "   select codigo_empresa from vorta_fis.filial where codigo_empresa_filial = :codigo_empresa ",
+        "   union all ", "   select codigo_empresa from vorta_fis.empresa where codigo_empresa = :CODIGO_EMPRESA ",
+        " ) where rownum = 1 "});
     EXPECT_EQ(q.paramNames(), QStringList{"CODIGO_EMPRESA"});
     q.param("Codigo_Empresa").value = 3.0;
     q.open();

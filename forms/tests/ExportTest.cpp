@@ -5,8 +5,8 @@
 #include "forms/DelimitedExport.h"
 #include "forms/TF_Exportar.h"
 #include "frame/Failure.h"
-#include "server/testing/QtPrinters.h"
 #include "frame/testing/RecordingModalUi.h"
+#include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
 
 #include <QFile>
@@ -51,7 +51,8 @@ TEST_F(ExportTest, TheFileByteForByte)
     const QString path = dir.filePath("razao.csv");
     exportDelimited(rows, path, fields);
     const QByteArray expected = "\xEF\xBB\xBF"
-                                "Texto;Vazio;D\xC3\xA9" "bito;Valor;Data;Data Cria\xC3\xA7\xC3\xA3o;De novo;\r\n"
+                                "Texto;Vazio;D\xC3\xA9"
+                                "bito;Valor;Data;Data Cria\xC3\xA7\xC3\xA3o;De novo;\r\n"
                                 "AB;;1234,5;1500;10/01/2025;10/01/2025 09:15:00;AB;\r\n"
                                 "AB;;1234,5;1500;15/01/2025;15/01/2025 10:00:00;AB;\r\n";
     EXPECT_EQ(file("razao.csv"), expected);
@@ -108,7 +109,8 @@ TEST_F(ExportTest, TheDialogAsksForThePathAndReports)
     EXPECT_FALSE(dialog.B_Visualiza->isVisibleTo(&dialog));
     EXPECT_TRUE(dialog.B_Exportar->isVisibleTo(&dialog));
     dialog.B_ExportarClick();
-    EXPECT_EQ(ui.messages.last(), QString::fromUtf8("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
+    EXPECT_EQ(ui.messages.last(),
+              QString::fromUtf8("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
     ui.saveAnswer = dir.filePath("Relatorio.csv");
     dialog.b_arquivoClick();
     EXPECT_EQ(ui.saveDialogs, QStringList{"Relatorio"});

@@ -5,8 +5,8 @@
 #include "forms/TNumEdit.h"
 #include "frame/Failure.h"
 #include "frame/LanguageDispatcher.h"
-#include "server/testing/QtPrinters.h"
 #include "frame/testing/RecordingModalUi.h"
+#include "server/testing/QtPrinters.h"
 
 #include <QApplication>
 #include <QLineEdit>

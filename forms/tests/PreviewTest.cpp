@@ -1,21 +1,21 @@
 // The preview window driven by keys on a real window (offscreen).
 
-#include "report/testing/SampleReport.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
-#include "report/PageViewer.h"
-#include "server/testing/QtPrinters.h"
 #include "frame/testing/RecordingModalUi.h"
+#include "report/PageViewer.h"
+#include "report/testing/SampleReport.h"
+#include "server/testing/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QToolButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using forms::TF_Preview;

@@ -3,8 +3,8 @@
 
 #include "frame/Failure.h"
 #include "frame/FailureDispatcher.h"
-#include "server/testing/QtPrinters.h"
 #include "frame/testing/RecordingModalUi.h"
+#include "server/testing/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The shared data helpers on a real session.
 
+#include "frame/Helpers.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
-#include "frame/Helpers.h"
 #include "server/SqlExec.h"
 #include "server/demo/DemoLogo.h"
 #include "server/testing/QtPrinters.h"
@@ -12,8 +12,8 @@
 #include <sqlite3.h>
 
 using namespace frame;
-using server::testing::SmallSuite;
 using server::testing::scalar;
+using server::testing::SmallSuite;
 
 namespace {
 
@@ -53,7 +53,8 @@ TEST_F(HelpersTest, LogoOfTheCurrentCompany)
     EXPECT_TRUE(LogotipoEmpresa().isNull()); // none stored
     sqlite3_stmt* stmt = nullptr;
     QByteArray bmp = server::demo::companyLogo(0x1f5fa8, 1);
-    sqlite3_prepare_v2(suite.db, "UPDATE VORTA_FIS_EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = 1", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(suite.db, "UPDATE VORTA_FIS_EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = 1", -1, &stmt,
+                       nullptr);
     sqlite3_bind_blob(stmt, 1, bmp.constData(), bmp.size(), SQLITE_TRANSIENT);
     sqlite3_step(stmt);
     sqlite3_finalize(stmt);
@@ -66,7 +67,8 @@ TEST_F(HelpersTest, LogoOfTheCurrentCompany)
 TEST_F(HelpersTest, GenericLookupBindsItsKey)
 {
     auto lookup = [](const TaggedValue& key, const QString& condition = QString()) {
-        return ConsultaValor("vorta_ger.atributo_um_objeto_custo", "descricao", "codigo_atributo_um_objeto", condition, key);
+        return ConsultaValor("vorta_ger.atributo_um_objeto_custo", "descricao", "codigo_atributo_um_objeto", condition,
+                             key);
     };
     EXPECT_EQ(lookup(TaggedValue::integer(200)).toString(), "REGIAO SUL");
     EXPECT_TRUE(lookup(TaggedValue::integer(300)).isNull());
@@ -109,8 +111,9 @@ TEST_F(HelpersTest, ScratchListElementsByKind)
             continue;
         }
         InsereClausulaIn(1, c.element);
-        EXPECT_EQ(scalar(suite.db, "SELECT IFNULL(NUMERO, '') || '|' || IFNULL(DATA, '') || '|' || IFNULL(CARACTER, '') "
-                                   "FROM VORTA_CLAUSULA_IN WHERE CHAVE = 1"),
+        EXPECT_EQ(scalar(suite.db,
+                         "SELECT IFNULL(NUMERO, '') || '|' || IFNULL(DATA, '') || '|' || IFNULL(CARACTER, '') "
+                         "FROM VORTA_CLAUSULA_IN WHERE CHAVE = 1"),
                   c.stored)
             << c.name;
     }
@@ -128,9 +131,8 @@ TEST(Helpers, TextReplacement)
         const char* replacement;
         const char* expected;
     } cases[] = {
-        {"1.234.567", ".", "", "1234567"},
-        {"1.234.567", ",", "", "1.234.567"},
-        {"aaaa", "aa", "b", "bb"},      // left to right, not overlapping
+        {"1.234.567", ".", "", "1234567"}, {"1.234.567", ",", "", "1.234.567"},
+        {"aaaa", "aa", "b", "bb"},        // left to right, not overlapping
         {"Abc abc", "abc", "x", "Abc x"}, // case-sensitive
         {"abc", "", "x", "abc"},
     };

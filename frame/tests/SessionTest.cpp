@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace frame;
-using server::testing::SmallSuite;
 using server::testing::scalar;
+using server::testing::SmallSuite;
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST(OwnConnection, RunsTheAfterConnectSteps)
     sqlite3* seed = server::openSession(path);
     SmallSuite::fill(seed);
     server::exec(seed, "INSERT INTO VORTA_PAPEL VALUES ('VORTA_USER', "
-                       "'" + QCryptographicHash::hash("segredo", QCryptographicHash::Sha256).toHex() + "')");
+                       "'" + QCryptographicHash::hash("segredo", QCryptographicHash::Sha256).toHex()
+                           + "')");
     server::closeSession(seed);
 
     qputenv("LIVROS_ROLE_PASSWORD", "errada");

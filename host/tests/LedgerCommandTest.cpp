@@ -42,7 +42,8 @@ protected:
 TEST_F(LedgerCommandTest, ExportsTheLedgerOfTheOptions)
 {
     const QString csv = dir.filePath("razao.csv");
-    Outcome r = ledger({"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0,1,2", "--range", "1101:1101", "--csv", csv});
+    Outcome r = ledger(
+        {"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0,1,2", "--range", "1101:1101", "--csv", csv});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     QStringList lines = csvLines(csv);
     ASSERT_EQ(lines.size(), 3);
@@ -66,17 +67,21 @@ TEST_F(LedgerCommandTest, RefusalsExitWithOneAndBadArgumentsWithTwo)
         const char* message;
     };
     const Case cases[] = {
-        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0,7", "--csv", csv}, 1,
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0,7", "--csv", csv},
+         1,
          "Filial (7) não cadastrada para empresa informada!"},
-        {{"--from", "01/02/2025", "--to", "31/01/2025", "--branches", "0", "--csv", csv}, 1,
+        {{"--from", "01/02/2025", "--to", "31/01/2025", "--branches", "0", "--csv", csv},
+         1,
          "Data Inicial não pode ser maior que a Data Final!"},
-        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "", "--csv", csv}, 1,
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "", "--csv", csv},
+         1,
          "É necessário informar a filial!"},
         {{"--from", "32/01/2025", "--to", "31/01/2025", "--branches", "0", "--csv", csv}, 2, "--from"},
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0"}, 2, "--csv"},
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--kind", "conta", "--filter-account", "1:2",
           "--csv", csv},
-         2, "--filter-account"},
+         2,
+         "--filter-account"},
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "1", "--csv", csv}, 2, "DE:ATÉ"},
     };
     for (const Case& c : cases) {

@@ -30,14 +30,17 @@ protected:
 
 TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRows)
 {
-    Outcome r = livros({"sql", "--db", path, "--param", "empresa=1", "--param", "dia=01/02/2025",
-                    "SELECT ID_LANCAMENTO_CONTABIL, DATA, DATA_CRIACAO, DOCUMENTO, CODIGO_EMPRESA || '' TEXTO "
-                    "FROM VORTA_FIS.LANCAMENTO_CONTABIL WHERE CODIGO_EMPRESA = :empresa AND DATA >= :dia ORDER BY 1"});
+    Outcome r =
+        livros({"sql", "--db", path, "--param", "empresa=1", "--param", "dia=01/02/2025",
+                "SELECT ID_LANCAMENTO_CONTABIL, DATA, DATA_CRIACAO, DOCUMENTO, CODIGO_EMPRESA || '' TEXTO "
+                "FROM VORTA_FIS.LANCAMENTO_CONTABIL WHERE CODIGO_EMPRESA = :empresa AND DATA >= :dia ORDER BY 1"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "ID_LANCAMENTO_CONTABIL\tDATA\tDATA_CRIACAO\tDOCUMENTO\tTEXTO\n"
                      "3\t01/02/2025\t01/02/2025 08:00:00\tTED 7\t1\n"
                      "4\t01/02/2025\t01/02/2025 11:30:00\t\t1\n");
-    r = livros({"sql", "--db", path, "SELECT VALOR, TO_NUMBER('2,5') N FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE ID_ITEM_LANCAMENTO = 41"});
+    r = livros(
+        {"sql", "--db", path,
+         "SELECT VALOR, TO_NUMBER('2,5') N FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE ID_ITEM_LANCAMENTO = 41"});
     EXPECT_EQ(r.out, "VALOR\tN\n10.5\t2.5\n");
 }
 

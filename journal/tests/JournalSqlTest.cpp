@@ -72,7 +72,8 @@ TEST_F(JournalSqlTest, CompaniesBranchesAndCounters)
     EXPECT_EQ(column(*id, "RAZAO_FILIAL"), QStringList{"< Matriz >"});
 
     Query search(database);
-    const QString statement = frame::substituteNumber(journal::JournalDataSets::sql("pesquisa_filiais").join('\n'), "EMPRESA", 1);
+    const QString statement =
+        frame::substituteNumber(journal::JournalDataSets::sql("pesquisa_filiais").join('\n'), "EMPRESA", 1);
     search.setSql({"SELECT * FROM (", statement, ")", "/* Clausula WHERE */", "WHERE \"Código\" >= :PESQUISA",
                    "/* Clausula ORDER BY */", "ORDER BY \"Razão Social\""});
     search.param("PESQUISA").value = QString("0");

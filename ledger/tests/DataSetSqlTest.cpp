@@ -33,7 +33,8 @@ protected:
     void branches(std::initializer_list<int> ids)
     {
         server::exec(suite.db, "DELETE FROM VORTA_CLAUSULA_IN WHERE CHAVE = 1");
-        for (int id : ids) server::exec(suite.db, QString("INSERT INTO VORTA_CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, %1)").arg(id));
+        for (int id : ids)
+            server::exec(suite.db, QString("INSERT INTO VORTA_CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, %1)").arg(id));
     }
 
     std::unique_ptr<Query> dataSet(const QString& name)
@@ -48,8 +49,8 @@ protected:
     static void bindDetail(Query& q, int kind)
     {
         for (const char* p : {"atributo1", "atributo2", "atributo3", "CODIGO_ATRIBUTO_UM_OBJETO",
-                              "CODIGO_ATRIBUTO_DOIS_OBJETO", "CODIGO_ATRIBUTO_TRES_OBJETO", "FILTRA_CONTA", "FILTRA_OBJETO",
-                              "FILTRA_ANALITICO", "INCLUIR_FILHOS", "DESCONSIDERA_CONTRA"})
+                              "CODIGO_ATRIBUTO_DOIS_OBJETO", "CODIGO_ATRIBUTO_TRES_OBJETO", "FILTRA_CONTA",
+                              "FILTRA_OBJETO", "FILTRA_ANALITICO", "INCLUIR_FILHOS", "DESCONSIDERA_CONTRA"})
             q.param(p).value = 0.0;
         q.param("ESPECIE").value = kind;
         q.param("DATA_INICIAL").value = QDate(2025, 1, 1);
@@ -79,7 +80,7 @@ TEST_F(LedgerSqlTest, CompaniesAndBranches)
     filiais->open();
     EXPECT_EQ(column(*filiais, "RAZAO_SOCIAL"), (QStringList{"<Matriz>", "( 01) ALFA FILIAL NORTE"}));
     EXPECT_EQ(column(*filiais, "ID_FILIAL"), (QStringList{"1", "2"})); // ids shifted by one
-    filiais->param("CODIGO_EMPRESA").value = 2.0;                       // the affiliate sees its own record
+    filiais->param("CODIGO_EMPRESA").value = 2.0;                      // the affiliate sees its own record
     filiais->open();
     EXPECT_EQ(column(*filiais, "CODIGO_FILIAL"), (QStringList{"0", "2"}));
 
@@ -104,8 +105,8 @@ TEST_F(LedgerSqlTest, DetailedLedgerByAccount)
     auto q = dataSet("Q_Relatorio");
     bindDetail(*q, 0);
     q->open();
-    EXPECT_EQ(column(*q, "DESCRICAO_QUEBRA"),
-              (QStringList{"1101 - CAIXA", "1101 - CAIXA", "1102 - BANCOS", "2101 - FORNECEDORES", "3101 - RECEITA DE VENDAS"}));
+    EXPECT_EQ(column(*q, "DESCRICAO_QUEBRA"), (QStringList{"1101 - CAIXA", "1101 - CAIXA", "1102 - BANCOS",
+                                                           "2101 - FORNECEDORES", "3101 - RECEITA DE VENDAS"}));
     EXPECT_EQ(column(*q, "QUEBRA").first(), " 000001101");
     // items without a branch are kept by the outer join, with a NULL branch code
     EXPECT_EQ(column(*q, "CODIGO_FILIAL"), (QStringList{"NULL", "NULL", "NULL", "NULL", "1"}));
@@ -114,10 +115,11 @@ TEST_F(LedgerSqlTest, DetailedLedgerByAccount)
     EXPECT_EQ(column(*q, "CONTRA_PARTIDA"), (QStringList{"3101", "1102", "DIVERSOS", "1102", "1101"}));
     EXPECT_EQ(column(*q, "CREDITO"), (QStringList{"NULL", "50", "NULL", "250", "100"}));
     EXPECT_EQ(column(*q, "ANALITICO"), (QStringList{"NULL", "NULL", "DAB - 501", "DAF - 701", "NULL"}));
-    EXPECT_EQ(column(*q, "HISTORICO"),
-              (QStringList{"RECEBIMENTO NF 100 VENDA A VISTA - CLIENTE BALCAO", "PAGAMENTO NF 200 COMPRA DE MERCADORIA -",
-                           "PAGAMENTO NF 200 COMPRA DE MERCADORIA -", "PAGAMENTO NF 200 COMPRA DE MERCADORIA - DUPLICATA 55",
-                           "RECEBIMENTO NF 100 VENDA A VISTA -"}));
+    EXPECT_EQ(
+        column(*q, "HISTORICO"),
+        (QStringList{"RECEBIMENTO NF 100 VENDA A VISTA - CLIENTE BALCAO", "PAGAMENTO NF 200 COMPRA DE MERCADORIA -",
+                     "PAGAMENTO NF 200 COMPRA DE MERCADORIA -", "PAGAMENTO NF 200 COMPRA DE MERCADORIA - DUPLICATA 55",
+                     "RECEBIMENTO NF 100 VENDA A VISTA -"}));
     q->first();
     EXPECT_EQ(q->field("USUARIO").asString(), "TESTE");
     EXPECT_EQ(q->field("ATRIBUTO").asString(), " ");
@@ -162,10 +164,12 @@ TEST_F(LedgerSqlTest, DetailedLedgerFilters)
     branches({0});
     EXPECT_EQ(items([](Query&) {}), (QStringList{"11", "22", "21", "23"}));
     // blank counterparts dropped when the disregard list is in force
-    server::exec(suite.db, "INSERT INTO VORTA_FIS_LANCAMENTO_CONTABIL VALUES (5, 1, '2025-01-20 00:00:00', 'C', 1, 1, "
-                           "'AJ', NULL, NULL, NULL, 'MARIA');"
-                           "INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES (51, 5, 4, NULL, NULL, '.', NULL, 1, 'D', NULL),"
-                           "(52, 5, 5, NULL, NULL, '.', NULL, 1, 'D', NULL);");
+    server::exec(
+        suite.db,
+        "INSERT INTO VORTA_FIS_LANCAMENTO_CONTABIL VALUES (5, 1, '2025-01-20 00:00:00', 'C', 1, 1, "
+        "'AJ', NULL, NULL, NULL, 'MARIA');"
+        "INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES (51, 5, 4, NULL, NULL, '.', NULL, 1, 'D', NULL),"
+        "(52, 5, 5, NULL, NULL, '.', NULL, 1, 'D', NULL);");
     EXPECT_EQ(items([](Query&) {}).size(), 6);
     EXPECT_EQ(items([](Query& q) { q.param("DESCONSIDERA_CONTRA").value = 1.0; }).size(), 4);
 }
@@ -202,8 +206,8 @@ TEST_F(LedgerSqlTest, ClassificationLedger)
     q->param("CLASSIFICACAO_FINAL").value = 1.0101002;
     q->param("DATA_FINAL").value = QDate(2025, 2, 28);
     q->open();
-    EXPECT_EQ(column(*q, "ORDEM"), (QStringList{"1.01.01.001", "1.01.01.001", "1.01.01.001", "1.01.01.001",
-                                                 "1.01.01.002", "1.01.01.002"}));
+    EXPECT_EQ(column(*q, "ORDEM"),
+              (QStringList{"1.01.01.001", "1.01.01.001", "1.01.01.001", "1.01.01.001", "1.01.01.002", "1.01.01.002"}));
     EXPECT_EQ(column(*q, "SALDO_QUEBRA"), (QStringList{"100", "50", "90", "100.5", "300", "260"}));
     q->first();
     EXPECT_EQ(q->field("DESCRICAO_QUEBRA").asString(), "1.01.01.001 - 1101 - CAIXA");
@@ -244,8 +248,8 @@ TEST_F(LedgerSqlTest, BalanceBroughtForwardAndCounterpartDetail)
     saldo->param("CONTA2").value = 1101.0;
     saldo->param("DATA_INICIAL").value = QDate(2025, 2, 1);
     saldo->param("CODIGO_EMPRESA").value = 1.0;
-    for (const char* p : {"ATRIBUTO1", "ATRIBUTO2", "ATRIBUTO3", "CODIGO_ATRIBUTO_UM_OBJETO", "CODIGO_ATRIBUTO_DOIS_OBJETO",
-                          "CODIGO_ATRIBUTO_TRES_OBJETO", "INCLUIR_OBJETOS_FILHO"})
+    for (const char* p : {"ATRIBUTO1", "ATRIBUTO2", "ATRIBUTO3", "CODIGO_ATRIBUTO_UM_OBJETO",
+                          "CODIGO_ATRIBUTO_DOIS_OBJETO", "CODIGO_ATRIBUTO_TRES_OBJETO", "INCLUIR_OBJETOS_FILHO"})
         saldo->param(p).value = 0.0;
     saldo->open();
     EXPECT_DOUBLE_EQ(saldo->field("SALDO_ANTERIOR").asDouble(), 1050.0); // 1000 + 100 - 50
@@ -282,8 +286,12 @@ TEST_F(LedgerSqlTest, BalanceBroughtForwardAndCounterpartDetail)
 TEST_F(LedgerSqlTest, SearchesAndRunStatementsRun)
 {
     auto search = [](const QString& statement, const QString& column, const QString& sortColumn) {
-        return QStringList{"SELECT * FROM (", statement, ")", "/* Clausula WHERE */",
-                           "WHERE Upper(\"" + column + "\") LIKE :PESQUISA", "/* Clausula ORDER BY */",
+        return QStringList{"SELECT * FROM (",
+                           statement,
+                           ")",
+                           "/* Clausula WHERE */",
+                           "WHERE Upper(\"" + column + "\") LIKE :PESQUISA",
+                           "/* Clausula ORDER BY */",
                            "ORDER BY \"" + sortColumn + "\""};
     };
     const auto sql = [](const char* name) { return ledger::LedgerDataSets::sql(QString::fromLatin1(name)); };

@@ -53,27 +53,29 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
 TEST_F(DetailedLayoutTest, PrintsBalancesInTheDebitCreditFormat)
 {
     const QStringList lines = body(january());
-    EXPECT_EQ(lines, (QStringList{
-                         "Conta:  | 1101 - CAIXA | Saldo Inicial: | 1.000,00 D",
-                         "C | 10/01/25 | 1 | 1101 | 11 | 3101 | NF 100 | RECEBIMENTO NF 100 VENDA A VISTA - | 100,00 | 1.100,00 D",
-                         "CLIENTE BALCAO",
-                         "C | 15/01/25 | 1 | 1101 | 11 | 1102 | 10 | NF 200 | PAGAMENTO NF 200 COMPRA DE | 50,00 | 1.050,00 D",
-                         "MERCADORIA -",
-                         "Lançamentos : | 2 | 100,00 | 50,00 | 1.050,00 D",
-                         "Conta:  | 1102 - BANCOS | Saldo Inicial: | 0,00",
-                         "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | VERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
-                         "MERCADORIA -",
-                         "C | 20/01/25 | 1 | 1102 | 3101 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.700,50 D",
-                         "Lançamentos : | 2 | 1.700,50 | 1.700,50 D",
-                         "Conta:  | 2101 - FORNECEDORES | Saldo Inicial: | 0,00",
-                         "C | 15/01/25 | 1 | 2101 | 1102 | 10 | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAF - 701 | 250,00 | 250,00 C",
-                         "MERCADORIA - DUPLICATA 55",
-                         "Lançamentos : | 1 | 250,00 | 250,00 C",
-                         "Conta:  | 3101 - RECEITA DE VENDAS | Saldo Inicial: | 0,00",
-                         "C | 10/01/25 | 1 | 1 | 3101 | 1101 | 11 | NF 100 | RECEBIMENTO NF 100 VENDA A VISTA - | 100,00 | 100,00 C",
-                         "C | 20/01/25 | 1 | 3101 | 1102 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.500,50 C",
-                         "Lançamentos : | 2 | 1.500,50 | 1.500,50 C",
-                     }));
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            "Conta:  | 1101 - CAIXA | Saldo Inicial: | 1.000,00 D",
+            "C | 10/01/25 | 1 | 1101 | 11 | 3101 | NF 100 | RECEBIMENTO NF 100 VENDA A VISTA - | 100,00 | 1.100,00 D",
+            "CLIENTE BALCAO",
+            "C | 15/01/25 | 1 | 1101 | 11 | 1102 | 10 | NF 200 | PAGAMENTO NF 200 COMPRA DE | 50,00 | 1.050,00 D",
+            "MERCADORIA -",
+            "Lançamentos : | 2 | 100,00 | 50,00 | 1.050,00 D",
+            "Conta:  | 1102 - BANCOS | Saldo Inicial: | 0,00",
+            "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | VERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
+            "MERCADORIA -",
+            "C | 20/01/25 | 1 | 1102 | 3101 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.700,50 D",
+            "Lançamentos : | 2 | 1.700,50 | 1.700,50 D",
+            "Conta:  | 2101 - FORNECEDORES | Saldo Inicial: | 0,00",
+            "C | 15/01/25 | 1 | 2101 | 1102 | 10 | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAF - 701 | 250,00 | 250,00 C",
+            "MERCADORIA - DUPLICATA 55",
+            "Lançamentos : | 1 | 250,00 | 250,00 C",
+            "Conta:  | 3101 - RECEITA DE VENDAS | Saldo Inicial: | 0,00",
+            "C | 10/01/25 | 1 | 1 | 3101 | 1101 | 11 | NF 100 | RECEBIMENTO NF 100 VENDA A VISTA - | 100,00 | 100,00 C",
+            "C | 20/01/25 | 1 | 3101 | 1102 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.500,50 C",
+            "Lançamentos : | 2 | 1.500,50 | 1.500,50 C",
+        }));
 
     // the same amount stands in the debit column on one side and in the credit column on the other
     std::vector<const report::DumpText*> amounts;
@@ -96,17 +98,19 @@ TEST_F(DetailedLayoutTest, CounterpartBlockAndDayFooters)
     r.accountFrom = r.accountTo = 1102;
     r.counterpartDetail = true;
     r.dailyTotals = true;
-    EXPECT_EQ(body(r), (QStringList{
-                           "Conta:  | 1102 - BANCOS | Saldo Inicial: | 0,00",
-                           "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | VERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
-                           "MERCADORIA -",
-                           "11 | 1101 | CAIXA | 50 | C",
-                           "2101 | FORNECEDORES | 250 | C",
-                           "Lançamentos: | 1 | 300,00 | 300,00 D",
-                           "C | 20/01/25 | 1 | 1102 | 3101 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.700,50 D",
-                           "Lançamentos: | 1 | 1.400,50 | 1.700,50 D",
-                           "Lançamentos : | 2 | 1.700,50 | 1.700,50 D",
-                       }));
+    EXPECT_EQ(
+        body(r),
+        (QStringList{
+            "Conta:  | 1102 - BANCOS | Saldo Inicial: | 0,00",
+            "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | VERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
+            "MERCADORIA -",
+            "11 | 1101 | CAIXA | 50 | C",
+            "2101 | FORNECEDORES | 250 | C",
+            "Lançamentos: | 1 | 300,00 | 300,00 D",
+            "C | 20/01/25 | 1 | 1102 | 3101 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.700,50 D",
+            "Lançamentos: | 1 | 1.400,50 | 1.700,50 D",
+            "Lançamentos : | 2 | 1.700,50 | 1.700,50 D",
+        }));
 
     // a disregarded account leaves the block; without the option there is none
     r.disregardText = "2101";
@@ -150,7 +154,7 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
     QStringList lines = body(r);
     EXPECT_EQ(lines.first(), "Conta:  | 1101 - CAIXA | Saldo Inicial: | 230,00 D");
     EXPECT_EQ(lines.filter("Atributo:"), (QStringList{"Atributo: | 100 - REGIAO NORTE | Saldo Inicial: | 30,00 D",
-                                                       "Atributo: | 200 - REGIAO SUL | Saldo Inicial: | 200,00 D"}));
+                                                      "Atributo: | 200 - REGIAO SUL | Saldo Inicial: | 200,00 D"}));
     EXPECT_EQ(amounts(lines.filter(QRegularExpression("^C \\| "))), (QStringList{"50,00 D", "300,00 D", "250,00 D"}));
     EXPECT_EQ(amounts(lines.filter("Lançamentos:")), (QStringList{"50,00 D", "250,00 D"}));
     EXPECT_EQ(lines.last(), "Lançamentos : | 3 | 120,00 | 50,00 | 300,00 D");
@@ -208,9 +212,9 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SELECT 1001 + 2 * i, 100 + i, 8, 
         double bookAfter;
     };
     const Case cases[] = {
-        {"250", "NULL", 251, 3},  // no book size: the book goes on
-        {"999", "0", 1000, 3},    // page 1000 reads 1.000
-        {"520", "500", 3, 4},     // over the size: a new book from page 3, raised once
+        {"250", "NULL", 251, 3},    // no book size: the book goes on
+        {"999", "0", 1000, 3},      // page 1000 reads 1.000
+        {"520", "500", 3, 4},       // over the size: a new book from page 3, raised once
         {"2", "1", 3, 3.0 + pages}, // a size of 1: every page starts a new book
     };
     r.numbering = true;

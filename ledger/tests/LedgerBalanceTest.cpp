@@ -13,8 +13,8 @@
 
 #include <QMap>
 #include <QProcess>
-#include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace ledger;
 using ledger::testing::cents;
@@ -161,21 +161,28 @@ TEST_F(LedgerBalanceTest, PrintedBreaksAgreeWithTheItems)
     ASSERT_GT(printed.size(), 10);
 
     // the same from the raw tables: opening balances and items, of the listed branches
-    const QString branches = "(SELECT f.ID_FILIAL FROM VORTA_FIS_FILIAL f WHERE f.CODIGO_EMPRESA = 1 AND f.CODIGO_FILIAL "
-                             "IN (1, 2, 4) AND f.ATIVO = 1 UNION SELECT 0)";
+    const QString branches =
+        "(SELECT f.ID_FILIAL FROM VORTA_FIS_FILIAL f WHERE f.CODIGO_EMPRESA = 1 AND f.CODIGO_FILIAL "
+        "IN (1, 2, 4) AND f.ATIVO = 1 UNION SELECT 0)";
     const QString sql =
         "SELECT c.CONTA, "
         " (SELECT IFNULL(SUM(s.SALDO), 0) FROM VORTA_FIS_SALDO_CONTA s WHERE s.CODIGO_CONTA_CONTABIL = "
-        "   c.CODIGO_CONTA_CONTABIL AND s.ABERTURA = 1 AND s.DATA < '2026-06-01' AND IFNULL(s.ID_FILIAL, 0) IN " + branches + ")"
-        " + (SELECT IFNULL(SUM(CASE i.TIPO WHEN 'D' THEN i.VALOR ELSE -i.VALOR END), 0) FROM "
-        "   VORTA_FIS_ITEM_LANCAMENTO_CONTABIL i JOIN VORTA_FIS_LANCAMENTO_CONTABIL l ON l.ID_LANCAMENTO_CONTABIL = "
-        "   i.ID_LANCAMENTO_CONTABIL WHERE i.CODIGO_CONTA_CONTABIL = c.CODIGO_CONTA_CONTABIL AND l.CODIGO_EMPRESA = 1 "
-        "   AND l.DATA < '2026-06-01' AND IFNULL(i.ID_FILIAL, 0) IN " + branches + "),"
-        " (SELECT IFNULL(SUM(CASE i.TIPO WHEN 'D' THEN i.VALOR ELSE -i.VALOR END), 0) FROM "
-        "   VORTA_FIS_ITEM_LANCAMENTO_CONTABIL i JOIN VORTA_FIS_LANCAMENTO_CONTABIL l ON l.ID_LANCAMENTO_CONTABIL = "
-        "   i.ID_LANCAMENTO_CONTABIL WHERE i.CODIGO_CONTA_CONTABIL = c.CODIGO_CONTA_CONTABIL AND l.CODIGO_EMPRESA = 1 "
-        "   AND l.DATA BETWEEN '2026-06-01' AND '2026-06-30 23:59:59' AND IFNULL(i.ID_FILIAL, 0) IN " + branches + ")"
-        " FROM VORTA_FIS_CONTA_CONTABIL c WHERE c.CODIGO_EMPRESA = 1";
+        "   c.CODIGO_CONTA_CONTABIL AND s.ABERTURA = 1 AND s.DATA < '2026-06-01' AND IFNULL(s.ID_FILIAL, 0) IN "
+        + branches
+        + ")"
+          " + (SELECT IFNULL(SUM(CASE i.TIPO WHEN 'D' THEN i.VALOR ELSE -i.VALOR END), 0) FROM "
+          "   VORTA_FIS_ITEM_LANCAMENTO_CONTABIL i JOIN VORTA_FIS_LANCAMENTO_CONTABIL l ON l.ID_LANCAMENTO_CONTABIL = "
+          "   i.ID_LANCAMENTO_CONTABIL WHERE i.CODIGO_CONTA_CONTABIL = c.CODIGO_CONTA_CONTABIL AND l.CODIGO_EMPRESA = 1 "
+          "   AND l.DATA < '2026-06-01' AND IFNULL(i.ID_FILIAL, 0) IN "
+        + branches
+        + "),"
+          " (SELECT IFNULL(SUM(CASE i.TIPO WHEN 'D' THEN i.VALOR ELSE -i.VALOR END), 0) FROM "
+          "   VORTA_FIS_ITEM_LANCAMENTO_CONTABIL i JOIN VORTA_FIS_LANCAMENTO_CONTABIL l ON l.ID_LANCAMENTO_CONTABIL = "
+          "   i.ID_LANCAMENTO_CONTABIL WHERE i.CODIGO_CONTA_CONTABIL = c.CODIGO_CONTA_CONTABIL AND l.CODIGO_EMPRESA = 1 "
+          "   AND l.DATA BETWEEN '2026-06-01' AND '2026-06-30 23:59:59' AND IFNULL(i.ID_FILIAL, 0) IN "
+        + branches
+        + ")"
+          " FROM VORTA_FIS_CONTA_CONTABIL c WHERE c.CODIGO_EMPRESA = 1";
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     int checked = 0;

@@ -25,10 +25,11 @@ class LedgerRunTest : public ledger::testing::SmallSuiteLedgerTest
 protected:
     QString list(int key) const
     {
-        return scalar(suite.db,
-                      QString("SELECT group_concat(NUMERO, ',') FROM (SELECT NUMERO FROM VORTA_CLAUSULA_IN WHERE CHAVE = %1 "
-                              "ORDER BY rowid)")
-                          .arg(key));
+        return scalar(
+            suite.db,
+            QString("SELECT group_concat(NUMERO, ',') FROM (SELECT NUMERO FROM VORTA_CLAUSULA_IN WHERE CHAVE = %1 "
+                    "ORDER BY rowid)")
+                .arg(key));
     }
 };
 
@@ -90,12 +91,9 @@ TEST_F(LedgerRunTest, ScratchListsAndBranchCaption)
     };
     // company 1 has two active branches (codes 1 and 2) and the head office
     const Case cases[] = {
-        {"0\n1\n2", "< Todas >", "0,1,2"},
-        {"1\n1\n0", "< Todas >", "1,1,0"}, // a code typed twice counts twice
-        {"0\r\n1", "0 / 1", "0,1"},
-        {"0", "< Matriz >", "0"},
-        {" 1", "1-ALFA FILIAL NORTE", "1"},
-        {"\n  \n", "", ""},
+        {"0\n1\n2", "< Todas >", "0,1,2"},  {"1\n1\n0", "< Todas >", "1,1,0"}, // a code typed twice counts twice
+        {"0\r\n1", "0 / 1", "0,1"},         {"0", "< Matriz >", "0"},
+        {" 1", "1-ALFA FILIAL NORTE", "1"}, {"\n  \n", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.branches);
@@ -128,8 +126,8 @@ TEST_F(LedgerRunTest, HeaderTextsAndParametersLine)
         const char* parameters;
     };
     const Case cases[] = {
-        {"accounts", [](LedgerRequest& r) { r.accountFrom = 1101, r.accountTo = 1102; }, "Conta: ",
-         "Conta Contábil : 1101 a 1102"},
+        {"accounts", [](LedgerRequest& r) { r.accountFrom = 1101, r.accountTo = 1102; },
+         "Conta: ", "Conta Contábil : 1101 a 1102"},
         {"cost objects with an analytical filter",
          [](LedgerRequest& r) {
              r.kind = Kind::CostObject, r.objectFrom = 10, r.objectTo = 12;
@@ -143,7 +141,10 @@ TEST_F(LedgerRunTest, HeaderTextsAndParametersLine)
              r.filterObject = true, r.filterObjectFrom = 0, r.filterObjectTo = 99;
          },
          "Analítico: ", "Código Analítico (DAB) : 501 a 501,5 - Conta Contábil : 1000 a 2000 - Objeto Custo : 0 a 99"},
-        {"classifications", [](LedgerRequest& r) { r.kind = Kind::Classification, r.order = 0, r.classificationFrom = "1", r.classificationTo = "2.01"; },
+        {"classifications",
+         [](LedgerRequest& r) {
+             r.kind = Kind::Classification, r.order = 0, r.classificationFrom = "1", r.classificationTo = "2.01";
+         },
          "Classificação:  ", "Classificação :   1 a 2.01"},
     };
     for (const Case& c : cases) {
@@ -259,10 +260,11 @@ TEST_F(LedgerRunTest, LayoutsNotBuiltYetStopWithAClearMessage)
 TEST(ClassificacaoParaNumero, ReadsTheFirstDotAsTheDecimalComma)
 {
     const std::pair<const char*, double> cases[] = {
-        {"1.01.02.003", 1.0102003}, {"12.3", 12.3}, {"1.2.3", 1.23}, {"0", 0}, {"abc", 0},
-        {"", 0}, {".5", 0}, {"9999999999999999", 1e16}, {"7", 7},
+        {"1.01.02.003", 1.0102003}, {"12.3", 12.3}, {"1.2.3", 1.23}, {"0", 0}, {"abc", 0}, {"", 0}, {".5", 0},
+        {"9999999999999999", 1e16}, {"7", 7},
     };
-    for (const auto& [text, number] : cases) EXPECT_DOUBLE_EQ(LedgerBook::ClassificacaoParaNumero(text), number) << text;
+    for (const auto& [text, number] : cases)
+        EXPECT_DOUBLE_EQ(LedgerBook::ClassificacaoParaNumero(text), number) << text;
 }
 
 } // namespace

@@ -72,7 +72,8 @@ public:
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         rows.clear();
-        for (const QString& line : QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts)) {
             QStringList cells = line.split(';');
             cells.removeLast(); // every value ends with ";"
             rows << cells;

@@ -6,17 +6,17 @@
 #include "forms/RadioGroup.h"
 #include "forms/TF_Exportar.h"
 #include "forms/TF_Preview.h"
-#include "report/PageViewer.h"
 #include "forms/TNumEdit.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
+#include "frame/testing/RecordingModalUi.h"
 #include "ledger/TF_RelRazaoContabil.h"
 #include "lookup/TF_PesquisaGlobal5.h"
+#include "report/PageViewer.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
 #include "server/testing/QtPrinters.h"
-#include "frame/testing/RecordingModalUi.h"
 #include "server/testing/SmallSuite.h"
 
 #include <QCheckBox>
@@ -261,7 +261,8 @@ TEST_F(LedgerWindowTest, PanelsChangeTheHeightByTheirDesignHeights)
 TEST_F(LedgerWindowTest, SearchesFillTheirTargets)
 {
     TF_RelRazaoContabil& w = open(1);
-    const QString account = server::testing::scalar(db, "SELECT MIN(CONTA) FROM VORTA_FIS_CONTA_CONTABIL WHERE CONTA > 1000");
+    const QString account =
+        server::testing::scalar(db, "SELECT MIN(CONTA) FROM VORTA_FIS_CONTA_CONTABIL WHERE CONTA > 1000");
 
     pickInSearch(account);
     w.SpeedButton8->click();

@@ -1,11 +1,11 @@
 // The search dialog on the demo database, worked as a user works it.
 
 #include "frame/DataModule.h"
+#include "frame/testing/RecordingModalUi.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
 #include "server/testing/QtPrinters.h"
-#include "frame/testing/RecordingModalUi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,8 +126,9 @@ TEST_F(SearchDialogTest, RowidIsHiddenAndTheSortStaysForTheNextSearch)
         dialog.DBGrid1->setCurrentIndex(dialog.DBGrid1->model()->index(3, 1));
         dialog.B_OKClick();
     };
-    frame::TaggedValue code = dialog.Open("SELECT ROWID, CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Nome\" FROM VORTA_FIN.CLIENTE",
-                                          2, 3, 3, pgStyle::pgWordSearch, QString());
+    frame::TaggedValue code =
+        dialog.Open("SELECT ROWID, CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Nome\" FROM VORTA_FIN.CLIENTE", 2, 3, 3,
+                    pgStyle::pgWordSearch, QString());
     EXPECT_GE(code.toInt(), 1001); // the fourth row's code
 }
 

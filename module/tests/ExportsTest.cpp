@@ -28,7 +28,8 @@ TEST(Exports, TheHostLoadsSynchronisesOpensAndReleasesTheModule)
     QTemporaryDir dir;
     sqlite3* host = server::openSession(dir.filePath("suite.db"));
     server::testing::SmallSuite::fill(host);
-    server::exec(host, "INSERT INTO VORTA_VORTA_SESSION VALUES ('*BDE*LANGUAGE', '1', 1), ('*BDE*DEFAULT COMPANY', '1', 2)");
+    server::exec(host,
+                 "INSERT INTO VORTA_VORTA_SESSION VALUES ('*BDE*LANGUAGE', '1', 1), ('*BDE*DEFAULT COMPANY', '1', 2)");
 
     void* module = dlopen(LIVROS_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();

@@ -5,12 +5,12 @@
 #include "frame/ModuleApplication.h"
 #include "frame/TF_Erro.h"
 #include "frame/Toolkit.h"
-#include "module/ModuleEntry.h"
+#include "frame/testing/RecordingModalUi.h"
 #include "journal/TF_RelDiarioGeral.h"
 #include "ledger/TF_RelRazaoContabil.h"
 #include "lookup/TF_PesquisaGlobal5.h"
+#include "module/ModuleEntry.h"
 #include "server/testing/QtPrinters.h"
-#include "frame/testing/RecordingModalUi.h"
 #include "server/testing/SmallSuite.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ constexpr qint64 tolerance = 3 * 3600 * 1000; // 0.125 day
 TEST_F(LifecycleTest, StartUpCreatesTheModuleObjectsInOrder)
 {
     EXPECT_EQ(entry::lifecycleLog(), (QStringList{"toolkit initialised", "create F_PesquisaGlobal5", "create F_Erro",
-                                                   "create DataModule_Library"}));
+                                                  "create DataModule_Library"}));
     EXPECT_EQ(lookup::F_PesquisaGlobal5->windowTitle(), "Pesquisa ");
     EXPECT_EQ(F_Erro->windowTitle(), "Mensagem");
     EXPECT_EQ(entry::shortDateFormat(), "dd/MM/yyyy");
@@ -84,8 +84,9 @@ TEST_F(LifecycleTest, ClocksBeyondTheToleranceWarnAndNeverShowTheWindow)
         entry::openJournal(true);
         EXPECT_EQ(journal::F_RelDiarioGeral, nullptr); // then freed
     }
-    EXPECT_EQ(ui.messages, (QStringList{QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."),
-                                        QString::fromUtf8("Data/hora do servidor é muito diferente do computador local.")}));
+    EXPECT_EQ(ui.messages,
+              (QStringList{QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."),
+                           QString::fromUtf8("Data/hora do servidor é muito diferente do computador local.")}));
     EXPECT_EQ(ui.icons[0], ModalUi::Icon::Warning);
     EXPECT_TRUE(ui.shownModally.isEmpty());
 }

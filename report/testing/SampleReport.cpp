@@ -7,7 +7,8 @@ std::vector<std::vector<db::Value>> sampleRows(int n)
 {
     std::vector<std::vector<db::Value>> rows;
     for (int i = 0; i < n; ++i)
-        rows.push_back({QDateTime(QDate(2025, 3, 1 + i % 28), QTime(0, 0)), QString("Lançamento nº %1 — ação de cobrança").arg(i + 1),
+        rows.push_back({QDateTime(QDate(2025, 3, 1 + i % 28), QTime(0, 0)),
+                        QString("Lançamento nº %1 — ação de cobrança").arg(i + 1),
                         (i % 3 == 0 ? -1.0 : 1.0) * (1234.5 + i)});
     return rows;
 }

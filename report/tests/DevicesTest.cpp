@@ -1,11 +1,11 @@
 // The same pages on every device: the PDF file, the printer, the screen's page cache.
 
-#include "report/testing/SampleReport.h"
 #include "report/DumpDevice.h"
 #include "report/PageCache.h"
 #include "report/PdfDevice.h"
 #include "report/PrinterDevice.h"
 #include "report/Producer.h"
+#include "report/testing/SampleReport.h"
 #include "server/testing/QtPrinters.h"
 
 #include <QBuffer>

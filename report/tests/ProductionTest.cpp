@@ -56,7 +56,8 @@ const DumpText& text(const DumpPage& page, const QString& t)
 
 TEST(Production, AWrappedMemoMovesTheNextBandDown)
 {
-    MemoryPipeline data({"ID", "TEXTO"}, rows({{"A", "palavra palavra palavra palavra palavra palavra"}, {"B", "curto"}}));
+    MemoryPipeline data({"ID", "TEXTO"},
+                        rows({{"A", "palavra palavra palavra palavra palavra palavra"}, {"B", "curto"}}));
     Report r;
     r.pipeline = &data;
     r.detail.height = 4;
@@ -101,7 +102,8 @@ TEST(Production, ADetailThatDoesNotFitMovesWholeToTheNextPage)
 TEST(Production, GroupHeadersRepeatOnContinuationPagesAndFootersSeeTheGroupSoFar)
 {
     std::vector<std::vector<db::Value>> data;
-    for (int i = 1; i <= 12; ++i) data.push_back({QString("G%1").arg(i <= 10 ? 1 : 2), QString("R%1").arg(i), double(i)});
+    for (int i = 1; i <= 12; ++i)
+        data.push_back({QString("G%1").arg(i <= 10 ? 1 : 2), QString("R%1").arg(i), double(i)});
     MemoryPipeline pipe({"G", "ID", "V"}, data);
     Report r;
     smallPage(r);

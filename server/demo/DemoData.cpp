@@ -127,18 +127,66 @@ struct Branch
     int id, owner, company, code, active, affiliate;
 };
 const Branch branches[] = {
-    {1, 1, 3, 1, 1, 0}, {2, 1, 4, 2, 1, 0}, {3, 1, 5, 3, 0, 0}, {4, 1, 2, 4, 1, 1},
+    {1, 1, 3, 1, 1, 0},
+    {2, 1, 4, 2, 1, 0},
+    {3, 1, 5, 3, 0, 0},
+    {4, 1, 2, 4, 1, 1},
 };
 
 // --- the chart of accounts ---
 
 enum Role {
-    Cash, PettyCash, Bank, Investment, Customers, SupplierAdvances, IcmsRecoverable, PisCofinsRecoverable,
-    Stock, Packaging, Prepaid, Vehicles, Furniture, Depreciation, Suppliers, CustomerAdvances, IcmsPayable,
-    PisPayable, CofinsPayable, InssPayable, FgtsPayable, SalariesPayable, Loans, Capital, RetainedEarnings,
-    SalesRevenue, ServiceRevenue, IcmsOnSales, PisOnSales, CofinsOnSales, FinancialIncome, DiscountsObtained,
-    CostOfGoods, Salaries, SocialCharges, Fgts, Rent, Energy, Telecom, OfficeSupplies, Fuel, VehicleUpkeep,
-    Freight, Advertising, BankCharges, InterestExpense, DiscountsGranted, Bank2, Bank3, Bank4, RoleCount
+    Cash,
+    PettyCash,
+    Bank,
+    Investment,
+    Customers,
+    SupplierAdvances,
+    IcmsRecoverable,
+    PisCofinsRecoverable,
+    Stock,
+    Packaging,
+    Prepaid,
+    Vehicles,
+    Furniture,
+    Depreciation,
+    Suppliers,
+    CustomerAdvances,
+    IcmsPayable,
+    PisPayable,
+    CofinsPayable,
+    InssPayable,
+    FgtsPayable,
+    SalariesPayable,
+    Loans,
+    Capital,
+    RetainedEarnings,
+    SalesRevenue,
+    ServiceRevenue,
+    IcmsOnSales,
+    PisOnSales,
+    CofinsOnSales,
+    FinancialIncome,
+    DiscountsObtained,
+    CostOfGoods,
+    Salaries,
+    SocialCharges,
+    Fgts,
+    Rent,
+    Energy,
+    Telecom,
+    OfficeSupplies,
+    Fuel,
+    VehicleUpkeep,
+    Freight,
+    Advertising,
+    BankCharges,
+    InterestExpense,
+    DiscountsGranted,
+    Bank2,
+    Bank3,
+    Bank4,
+    RoleCount
 };
 
 struct Account
@@ -203,24 +251,59 @@ const Account analyticAccounts[] = {
 
 // Names of the synthetic accounts, by classification.
 const std::pair<const char*, const char*> syntheticNames[] = {
-    {"1", "ATIVO"}, {"1.1", "ATIVO CIRCULANTE"}, {"1.1.01", "DISPONIBILIDADES"}, {"1.1.01.001", "CAIXA"},
-    {"1.1.01.002", "BANCOS CONTA MOVIMENTO"}, {"1.1.01.002.0001", "BANCO DO BRASIL"},
-    {"1.1.01.003", "APLICACOES DE LIQUIDEZ IMEDIATA"}, {"1.1.02", "CREDITOS"}, {"1.1.02.001", "CREDITOS OPERACIONAIS"},
-    {"1.1.02.002", "TRIBUTOS A RECUPERAR"}, {"1.1.03", "ESTOQUES"}, {"1.1.03.001", "MERCADORIAS E MATERIAIS"},
-    {"1.1.04", "DESPESAS DO EXERCICIO SEGUINTE"}, {"1.1.04.001", "DESPESAS ANTECIPADAS"},
-    {"1.2", "ATIVO NAO CIRCULANTE"}, {"1.2.01", "IMOBILIZADO"}, {"1.2.01.001", "BENS EM OPERACAO"},
-    {"1.2.01.002", "DEPRECIACOES"}, {"2", "PASSIVO"}, {"2.1", "PASSIVO CIRCULANTE"}, {"2.1.01", "OBRIGACOES COMERCIAIS"},
-    {"2.1.01.001", "FORNECEDORES E ADIANTAMENTOS"}, {"2.1.02", "OBRIGACOES FISCAIS E SOCIAIS"},
-    {"2.1.02.001", "TRIBUTOS A RECOLHER"}, {"2.1.02.002", "ENCARGOS SOCIAIS A RECOLHER"},
-    {"2.1.03", "OBRIGACOES TRABALHISTAS"}, {"2.1.03.001", "SALARIOS"}, {"2.1.04", "OBRIGACOES FINANCEIRAS"},
-    {"2.1.04.001", "EMPRESTIMOS E FINANCIAMENTOS"}, {"2.3", "PATRIMONIO LIQUIDO"}, {"2.3.01", "CAPITAL"},
-    {"2.3.01.001", "CAPITAL SUBSCRITO"}, {"2.3.02", "RESERVAS E LUCROS"}, {"2.3.02.001", "LUCROS OU PREJUIZOS"},
-    {"3", "RECEITAS"}, {"3.1", "RECEITA OPERACIONAL"}, {"3.1.01", "RECEITA BRUTA"}, {"3.1.01.001", "VENDAS E SERVICOS"},
-    {"3.1.02", "DEDUCOES DA RECEITA"}, {"3.1.02.001", "IMPOSTOS SOBRE VENDAS"}, {"3.2", "RECEITAS NAO OPERACIONAIS"},
-    {"3.2.01", "RECEITAS FINANCEIRAS"}, {"3.2.01.001", "RENDIMENTOS E DESCONTOS"}, {"4", "CUSTOS E DESPESAS"},
-    {"4.1", "CUSTOS"}, {"4.1.01", "CUSTO DAS VENDAS"}, {"4.1.01.001", "CUSTO DAS MERCADORIAS"},
-    {"4.2", "DESPESAS OPERACIONAIS"}, {"4.2.01", "DESPESAS COM PESSOAL"}, {"4.2.01.001", "REMUNERACOES E ENCARGOS"},
-    {"4.2.02", "DESPESAS ADMINISTRATIVAS"}, {"4.2.02.001", "DESPESAS GERAIS"}, {"4.2.03", "DESPESAS FINANCEIRAS"},
+    {"1", "ATIVO"},
+    {"1.1", "ATIVO CIRCULANTE"},
+    {"1.1.01", "DISPONIBILIDADES"},
+    {"1.1.01.001", "CAIXA"},
+    {"1.1.01.002", "BANCOS CONTA MOVIMENTO"},
+    {"1.1.01.002.0001", "BANCO DO BRASIL"},
+    {"1.1.01.003", "APLICACOES DE LIQUIDEZ IMEDIATA"},
+    {"1.1.02", "CREDITOS"},
+    {"1.1.02.001", "CREDITOS OPERACIONAIS"},
+    {"1.1.02.002", "TRIBUTOS A RECUPERAR"},
+    {"1.1.03", "ESTOQUES"},
+    {"1.1.03.001", "MERCADORIAS E MATERIAIS"},
+    {"1.1.04", "DESPESAS DO EXERCICIO SEGUINTE"},
+    {"1.1.04.001", "DESPESAS ANTECIPADAS"},
+    {"1.2", "ATIVO NAO CIRCULANTE"},
+    {"1.2.01", "IMOBILIZADO"},
+    {"1.2.01.001", "BENS EM OPERACAO"},
+    {"1.2.01.002", "DEPRECIACOES"},
+    {"2", "PASSIVO"},
+    {"2.1", "PASSIVO CIRCULANTE"},
+    {"2.1.01", "OBRIGACOES COMERCIAIS"},
+    {"2.1.01.001", "FORNECEDORES E ADIANTAMENTOS"},
+    {"2.1.02", "OBRIGACOES FISCAIS E SOCIAIS"},
+    {"2.1.02.001", "TRIBUTOS A RECOLHER"},
+    {"2.1.02.002", "ENCARGOS SOCIAIS A RECOLHER"},
+    {"2.1.03", "OBRIGACOES TRABALHISTAS"},
+    {"2.1.03.001", "SALARIOS"},
+    {"2.1.04", "OBRIGACOES FINANCEIRAS"},
+    {"2.1.04.001", "EMPRESTIMOS E FINANCIAMENTOS"},
+    {"2.3", "PATRIMONIO LIQUIDO"},
+    {"2.3.01", "CAPITAL"},
+    {"2.3.01.001", "CAPITAL SUBSCRITO"},
+    {"2.3.02", "RESERVAS E LUCROS"},
+    {"2.3.02.001", "LUCROS OU PREJUIZOS"},
+    {"3", "RECEITAS"},
+    {"3.1", "RECEITA OPERACIONAL"},
+    {"3.1.01", "RECEITA BRUTA"},
+    {"3.1.01.001", "VENDAS E SERVICOS"},
+    {"3.1.02", "DEDUCOES DA RECEITA"},
+    {"3.1.02.001", "IMPOSTOS SOBRE VENDAS"},
+    {"3.2", "RECEITAS NAO OPERACIONAIS"},
+    {"3.2.01", "RECEITAS FINANCEIRAS"},
+    {"3.2.01.001", "RENDIMENTOS E DESCONTOS"},
+    {"4", "CUSTOS E DESPESAS"},
+    {"4.1", "CUSTOS"},
+    {"4.1.01", "CUSTO DAS VENDAS"},
+    {"4.1.01.001", "CUSTO DAS MERCADORIAS"},
+    {"4.2", "DESPESAS OPERACIONAIS"},
+    {"4.2.01", "DESPESAS COM PESSOAL"},
+    {"4.2.01.001", "REMUNERACOES E ENCARGOS"},
+    {"4.2.02", "DESPESAS ADMINISTRATIVAS"},
+    {"4.2.02.001", "DESPESAS GERAIS"},
+    {"4.2.03", "DESPESAS FINANCEIRAS"},
     {"4.2.03.001", "ENCARGOS FINANCEIROS"},
 };
 
@@ -246,15 +329,24 @@ struct CostObject
 };
 
 const CostObject costObjects[] = {
-    {100, "ADMINISTRATIVO", 1, 0, 1, 0, 0},       {110, "DIRETORIA", 1, 100, 1, 0, 0},
-    {120, "FINANCEIRO", 1, 100, 1, 0, 2},         {130, "RECURSOS HUMANOS", 1, 100, 1, 0, 0},
-    {140, "TECNOLOGIA DA INFORMACAO", 1, 100, 1, 3, 1}, {200, "COMERCIAL", 1, 0, 1, 1, 0},
-    {210, "VENDAS SAO PAULO", 1, 200, 1, 1, 1},   {211, "VENDAS CAPITAL", 1, 210, 1, 1, 1},
-    {212, "VENDAS INTERIOR", 1, 210, 1, 2, 1},    {220, "VENDAS PARANA", 1, 200, 2, 1, 0},
-    {221, "VENDAS CURITIBA", 0, 220, 2, 1, 0},    {230, "VENDAS NORDESTE", 1, 200, 3, 2, 0},
-    {240, "MARKETING", 1, 200, 1, 3, 1},          {300, "OPERACOES", 1, 0, 1, 0, 0},
-    {310, "ARMAZEM CAMPINAS", 1, 300, 1, 2, 2},   {320, "ARMAZEM SANTOS", 1, 300, 1, 2, 2},
-    {330, "FROTA PROPRIA", 1, 300, 1, 0, 2},      {340, "FROTA TERCEIRIZADA", 0, 300, 2, 0, 0},
+    {100, "ADMINISTRATIVO", 1, 0, 1, 0, 0},
+    {110, "DIRETORIA", 1, 100, 1, 0, 0},
+    {120, "FINANCEIRO", 1, 100, 1, 0, 2},
+    {130, "RECURSOS HUMANOS", 1, 100, 1, 0, 0},
+    {140, "TECNOLOGIA DA INFORMACAO", 1, 100, 1, 3, 1},
+    {200, "COMERCIAL", 1, 0, 1, 1, 0},
+    {210, "VENDAS SAO PAULO", 1, 200, 1, 1, 1},
+    {211, "VENDAS CAPITAL", 1, 210, 1, 1, 1},
+    {212, "VENDAS INTERIOR", 1, 210, 1, 2, 1},
+    {220, "VENDAS PARANA", 1, 200, 2, 1, 0},
+    {221, "VENDAS CURITIBA", 0, 220, 2, 1, 0},
+    {230, "VENDAS NORDESTE", 1, 200, 3, 2, 0},
+    {240, "MARKETING", 1, 200, 1, 3, 1},
+    {300, "OPERACOES", 1, 0, 1, 0, 0},
+    {310, "ARMAZEM CAMPINAS", 1, 300, 1, 2, 2},
+    {320, "ARMAZEM SANTOS", 1, 300, 1, 2, 2},
+    {330, "FROTA PROPRIA", 1, 300, 1, 0, 2},
+    {340, "FROTA TERCEIRIZADA", 0, 300, 2, 0, 0},
     {400, "PROJETO EXPANSAO", 0, 0, 0, 0, 1},
 };
 
@@ -266,22 +358,31 @@ const char* const banks[] = {"BANCO DO BRASIL AG 1234 CC 56789-0", "ITAU UNIBANC
                              "BRADESCO AG 2290 CC 778899-1", "CAIXA ECONOMICA AG 0621 CC 00045-7",
                              "SANTANDER AG 3318 CC 13002144-2"};
 
-const char* const firstNames[] = {"SUPERMERCADO", "MERCEARIA", "ATACADAO", "EMPORIO", "COMERCIAL", "DISTRIBUIDORA",
-                                  "PADARIA", "RESTAURANTE", "HOTEL", "CONVENIENCIA"};
-const char* const lastNames[] = {"SAO JORGE", "BOA VISTA", "DO VALE", "PAULISTA", "CENTRAL", "DAS FLORES",
-                                 "SANTA RITA", "NOVA ERA", "BOM PRECO", "PRIMAVERA", "LITORAL", "SERRANA"};
-const char* const supplierKinds[] = {"INDUSTRIA DE ALIMENTOS", "LATICINIOS", "EMBALAGENS", "TRANSPORTES",
-                                     "BEBIDAS", "ENERGIA", "TELECOM", "PAPELARIA", "COMBUSTIVEIS", "GRAFICA"};
-const char* const supplierNames[] = {"ALVORADA", "MONTE VERDE", "TRES RIOS", "ESTRELA", "CAMPO BELO", "AURORA",
-                                     "RIO BRANCO", "SOL NASCENTE"};
+const char* const firstNames[] = {"SUPERMERCADO",  "MERCEARIA", "ATACADAO",    "EMPORIO", "COMERCIAL",
+                                  "DISTRIBUIDORA", "PADARIA",   "RESTAURANTE", "HOTEL",   "CONVENIENCIA"};
+const char* const lastNames[] = {"SAO JORGE",  "BOA VISTA", "DO VALE",   "PAULISTA",  "CENTRAL", "DAS FLORES",
+                                 "SANTA RITA", "NOVA ERA",  "BOM PRECO", "PRIMAVERA", "LITORAL", "SERRANA"};
+const char* const supplierKinds[] = {
+    "INDUSTRIA DE ALIMENTOS", "LATICINIOS", "EMBALAGENS", "TRANSPORTES", "BEBIDAS", "ENERGIA", "TELECOM", "PAPELARIA",
+    "COMBUSTIVEIS",           "GRAFICA"};
+const char* const supplierNames[] = {"ALVORADA",   "MONTE VERDE", "TRES RIOS",  "ESTRELA",
+                                     "CAMPO BELO", "AURORA",      "RIO BRANCO", "SOL NASCENTE"};
 
-const char* const histories[] = {"VENDA DE MERCADORIAS CONFORME", "RECEBIMENTO DE CLIENTE REF.",
-                                 "COMPRA DE MERCADORIAS CONFORME", "PAGAMENTO A FORNECEDOR REF.",
-                                 "PAGAMENTO DE DESPESA CONFORME", "FOLHA DE PAGAMENTO REF.",
-                                 "ADIANTAMENTO A FORNECEDOR REF.", "ADIANTAMENTO RECEBIDO DE CLIENTE",
-                                 "TRANSFERENCIA ENTRE CONTAS", "BAIXA DO CUSTO DAS VENDAS", "TARIFAS BANCARIAS",
-                                 "PRESTACAO DE SERVICOS CONFORME", "RENDIMENTO DE APLICACAO FINANCEIRA",
-                                 "ALUGUEL DO MES", "PROVISAO DE ENCARGOS SOCIAIS"};
+const char* const histories[] = {"VENDA DE MERCADORIAS CONFORME",
+                                 "RECEBIMENTO DE CLIENTE REF.",
+                                 "COMPRA DE MERCADORIAS CONFORME",
+                                 "PAGAMENTO A FORNECEDOR REF.",
+                                 "PAGAMENTO DE DESPESA CONFORME",
+                                 "FOLHA DE PAGAMENTO REF.",
+                                 "ADIANTAMENTO A FORNECEDOR REF.",
+                                 "ADIANTAMENTO RECEBIDO DE CLIENTE",
+                                 "TRANSFERENCIA ENTRE CONTAS",
+                                 "BAIXA DO CUSTO DAS VENDAS",
+                                 "TARIFAS BANCARIAS",
+                                 "PRESTACAO DE SERVICOS CONFORME",
+                                 "RENDIMENTO DE APLICACAO FINANCEIRA",
+                                 "ALUGUEL DO MES",
+                                 "PROVISAO DE ENCARGOS SOCIAIS"};
 
 const char* const users[] = {"MARIA.SILVA", "JOAO.SOUZA", "ANA.LIMA", "CARLOS.PEREIRA", "FERNANDA.COSTA"};
 const char* const integrators[] = {"INTEGRADOR.FATURAMENTO", "INTEGRADOR.FINANCEIRO", "INTEGRADOR.FOLHA"};
@@ -295,8 +396,7 @@ struct Item
 {
     Item(Role r, char t, long long c, int object = 0, const char* o = ".", int code = 0, QString text = QString())
         : role(r), type(t), cents(c), costObject(object), origin(o), analytical(code), complement(std::move(text))
-    {
-    }
+    {}
     Role role;
     char type; // 'D' or 'C'
     long long cents;
@@ -314,8 +414,7 @@ public:
                                                                 "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
           m_item(db, "INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
           m_history(db, "INSERT INTO VORTA_FIS_HIST_INTEGRACAO_CONTABIL VALUES (?1, ?2, ?3)")
-    {
-    }
+    {}
 
     DemoSummary run()
     {
@@ -334,7 +433,8 @@ private:
     Insert m_history;
     DemoSummary m_summary;
     // account keys by company and role
-    std::vector<std::vector<long long>> m_accounts = std::vector<std::vector<long long>>(8, std::vector<long long>(RoleCount));
+    std::vector<std::vector<long long>> m_accounts =
+        std::vector<std::vector<long long>>(8, std::vector<long long>(RoleCount));
     long long m_nextEntry = 1;
     long long m_nextItem = 1;
     long long m_nextIntegration = 1;
@@ -346,9 +446,10 @@ private:
         {
             Insert role(m_db, "INSERT INTO VORTA_PAPEL VALUES ('VORTA_USER', ?1)");
             if (!m_options.rolePassword.isEmpty())
-                role.text(1, QString::fromLatin1(QCryptographicHash::hash(m_options.rolePassword.toUtf8(),
-                                                                          QCryptographicHash::Sha256)
-                                                     .toHex()));
+                role.text(
+                    1,
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(m_options.rolePassword.toUtf8(), QCryptographicHash::Sha256).toHex()));
             role.run();
         }
         Insert company(m_db, "INSERT INTO VORTA_FIS_EMPRESA VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -359,8 +460,13 @@ private:
         }
         Insert branch(m_db, "INSERT INTO VORTA_FIS_FILIAL VALUES (?1, ?2, ?3, ?4, 1, ?5, ?6)");
         for (const Branch& b : branches)
-            branch.integer(1, b.id).integer(2, b.owner).integer(3, b.company).integer(4, b.code).integer(5, b.active)
-                .integer(6, b.affiliate).run();
+            branch.integer(1, b.id)
+                .integer(2, b.owner)
+                .integer(3, b.company)
+                .integer(4, b.code)
+                .integer(5, b.active)
+                .integer(6, b.affiliate)
+                .run();
         exec(m_db, "INSERT INTO VORTA_EMPRESAS_PERMITIDAS_USUARIO VALUES (NULL, 1), (NULL, 2), (NULL, 6), "
                    "('AUDITOR', 7)");
         writeChart();
@@ -389,15 +495,23 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
             long long key = company * 1000;
             for (const auto& [classification, name] : syntheticNames) {
                 QString digits = QString::fromLatin1(classification).remove('.');
-                account.integer(1, ++key).integer(2, company).integer(3, digits.left(9).toLongLong())
-                    .text(4, classification).text(5, name).run();
+                account.integer(1, ++key)
+                    .integer(2, company)
+                    .integer(3, digits.left(9).toLongLong())
+                    .text(4, classification)
+                    .text(5, name)
+                    .run();
             }
             int sequence[5] = {0, 0, 0, 0, 0};
             for (const Account& a : analyticAccounts) {
                 int group = a.classification[0] - '0';
                 long long number = group * 1000 + ++sequence[group];
-                account.integer(1, ++key).integer(2, company).integer(3, number).text(4, a.classification)
-                    .text(5, a.description).run();
+                account.integer(1, ++key)
+                    .integer(2, company)
+                    .integer(3, number)
+                    .text(4, a.classification)
+                    .text(5, a.description)
+                    .run();
                 m_accounts[company][a.role] = key;
             }
         }
@@ -429,14 +543,14 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
         Insert customer(m_db, "INSERT INTO VORTA_FIN_CLIENTE VALUES (?1, ?2)");
         for (int i = 0; i < customerCount; ++i)
             customer.integer(1, 1001 + i)
-                .text(2, QString("%1 %2 LTDA").arg(firstNames[i % 10], lastNames[(i / 10) % 12]) +
-                             (i >= 120 ? QString(" %1").arg(i / 120 + 1) : QString()))
+                .text(2, QString("%1 %2 LTDA").arg(firstNames[i % 10], lastNames[(i / 10) % 12])
+                             + (i >= 120 ? QString(" %1").arg(i / 120 + 1) : QString()))
                 .run();
         Insert supplier(m_db, "INSERT INTO VORTA_MAT_FORNECEDOR VALUES (?1, ?2)");
         for (int i = 0; i < supplierCount; ++i)
             supplier.integer(1, 5001 + i)
-                .text(2, QString("%1 %2 SA").arg(supplierKinds[i % 10], supplierNames[(i / 10) % 8]) +
-                             (i >= 80 ? QString(" %1").arg(i / 80 + 1) : QString()))
+                .text(2, QString("%1 %2 SA").arg(supplierKinds[i % 10], supplierNames[(i / 10) % 8])
+                             + (i >= 80 ? QString(" %1").arg(i / 80 + 1) : QString()))
                 .run();
     }
 
@@ -507,8 +621,8 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
             e.items.push_back({bankRole(b), 'C', value - discount, 0, "DAB", b});
             if (discount) e.items.push_back({DiscountsObtained, 'C', discount});
         } else if (kind < 76) { // an expense
-            static const std::vector<Role> expenses{Rent, Energy, Telecom, OfficeSupplies, Fuel, VehicleUpkeep,
-                                                    Freight, Advertising};
+            static const std::vector<Role> expenses{Rent, Energy,        Telecom, OfficeSupplies,
+                                                    Fuel, VehicleUpkeep, Freight, Advertising};
             Role expense = m_random.pick(expenses);
             long long value = m_random.cents(3000, 900000);
             bool cash = m_random.chance(30);
@@ -596,7 +710,8 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
             target += itemsPerDay;
             const QDate day = days[std::min(dayIndex, days.size() - 1)];
             std::fill(m_daySequence.begin(), m_daySequence.end(), 0);
-            while (m_summary.items < std::min<long long>(total, (long long)target) || (dayIndex + 1 >= days.size() && m_summary.items < total)) {
+            while (m_summary.items < std::min<long long>(total, (long long)target)
+                   || (dayIndex + 1 >= days.size() && m_summary.items < total)) {
                 const int r = m_random.below(100);
                 const int company = r < 75 ? 1 : r < 90 ? 2 : 6;
                 writeEntry(company, day);
@@ -617,14 +732,24 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
         const bool integrated = e.origin != 'C' && e.origin != 'B' && m_random.chance(80);
         const int branch = branchOf(company, day);
         const QDateTime created(day, QTime(7 + m_random.below(12), m_random.below(60), m_random.below(60)));
-        m_entry.integer(1, entry).integer(2, company).text(3, isoDay(day)).text(4, QString(QChar(e.origin)))
-            .integer(5, ++m_daySequence[company]).integer(6, e.history).text(7, e.document).text(8, e.complement);
+        m_entry.integer(1, entry)
+            .integer(2, company)
+            .text(3, isoDay(day))
+            .text(4, QString(QChar(e.origin)))
+            .integer(5, ++m_daySequence[company])
+            .integer(6, e.history)
+            .text(7, e.document)
+            .text(8, e.complement);
         if (integrated) m_entry.integer(9, m_nextIntegration);
         else m_entry.null(9);
         m_entry.text(10, created.toString("yyyy-MM-dd HH:mm:ss")).text(11, users[m_random.below(5)]).run();
         if (integrated) {
-            m_history.integer(1, m_nextIntegration++).integer(2, entry)
-                .text(3, integrators[e.origin == 'H' ? 2 : e.origin == 'F' ? 0 : 1]).run();
+            m_history.integer(1, m_nextIntegration++)
+                .integer(2, entry)
+                .text(3, integrators[e.origin == 'H'   ? 2
+                                     : e.origin == 'F' ? 0
+                                                       : 1])
+                .run();
         }
         for (const Item& i : e.items) {
             // now and then an item of the head office inside a branch's entry
@@ -643,9 +768,10 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
     // Balances carried into the books from before 2025, balanced per company.
     void writeOpeningBalances()
     {
-        Insert opening(m_db, "INSERT INTO VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
-                             "ORIGEM_ANALITICA, CODIGO_ANALITICO, DATA, SALDO, ABERTURA) "
-                             "VALUES (?1, ?2, NULL, ?3, ?4, '2024-12-31 00:00:00', ?5, 1)");
+        Insert opening(m_db,
+                       "INSERT INTO VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
+                       "ORIGEM_ANALITICA, CODIGO_ANALITICO, DATA, SALDO, ABERTURA) "
+                       "VALUES (?1, ?2, NULL, ?3, ?4, '2024-12-31 00:00:00', ?5, 1)");
         struct Balance
         {
             Role role;
@@ -656,11 +782,11 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
         for (int company : {1, 2, 6}) {
             const long long scale = company == 1 ? 10 : company == 2 ? 4 : 1;
             const std::vector<Balance> balances{
-                {Cash, 1250000 * scale, ".", 0},          {Bank, 48734512 * scale, "DAB", 101},
-                {Bank2, 21500090 * scale, "DAB", 102},    {Customers, 36600000 * scale, ".", 0},
-                {Stock, 52012345 * scale, ".", 0},        {Vehicles, 42000000 * scale, ".", 0},
+                {Cash, 1250000 * scale, ".", 0},           {Bank, 48734512 * scale, "DAB", 101},
+                {Bank2, 21500090 * scale, "DAB", 102},     {Customers, 36600000 * scale, ".", 0},
+                {Stock, 52012345 * scale, ".", 0},         {Vehicles, 42000000 * scale, ".", 0},
                 {Depreciation, -12600000 * scale, ".", 0}, {Suppliers, -31533217 * scale, ".", 0},
-                {Loans, -40000000 * scale, ".", 0},       {Capital, -80000000 * scale, ".", 0},
+                {Loans, -40000000 * scale, ".", 0},        {Capital, -80000000 * scale, ".", 0},
             };
             long long sum = 0;
             for (const Balance& b : balances) {

@@ -42,7 +42,8 @@ QByteArray companyLogo(unsigned rgb, int variant)
     for (int bar = 0; bar < 3; ++bar) {
         int top = 22 + bar * 20, length = 130 - bar * (25 + variant * 3);
         for (int y = top; y < top + 12; ++y)
-            for (int x = 106; x < 106 + length; ++x) set(x, y, bar == 1 ? 0x70 : r, bar == 1 ? 0x70 : g, bar == 1 ? 0x70 : bl);
+            for (int x = 106; x < 106 + length; ++x)
+                set(x, y, bar == 1 ? 0x70 : r, bar == 1 ? 0x70 : g, bar == 1 ? 0x70 : bl);
     }
     QByteArray bmp;
     bmp.append("BM");

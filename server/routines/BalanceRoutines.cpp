@@ -39,9 +39,26 @@ struct BalanceMemo
 };
 
 enum Arg {
-    Conta, Conta2, DataInicial, Filial, Objeto, Objeto2, OrigemAnalitica, CodigoAnalitico, CodigoAnalitico2,
-    IncluirFilhos, ClassificacaoInicial, ClassificacaoFinal, Empresa, Atributo1Codigo, Atributo2Codigo,
-    Atributo3Codigo, Atributo1, Atributo2, Atributo3, ArgCount
+    Conta,
+    Conta2,
+    DataInicial,
+    Filial,
+    Objeto,
+    Objeto2,
+    OrigemAnalitica,
+    CodigoAnalitico,
+    CodigoAnalitico2,
+    IncluirFilhos,
+    ClassificacaoInicial,
+    ClassificacaoFinal,
+    Empresa,
+    Atributo1Codigo,
+    Atributo2Codigo,
+    Atributo3Codigo,
+    Atributo1,
+    Atributo2,
+    Atributo3,
+    ArgCount
 };
 
 // Cost objects admitted by a range: 0 (no cost object) when the range starts at 0, the
@@ -51,11 +68,11 @@ QString costObjectsJson(Session& s, std::optional<double> from, std::optional<do
     QStringList codes;
     if (from && *from == 0) codes << "0";
     QString range = "CODIGO_OBJETO_CUSTO BETWEEN IFNULL(?1, -1e300) AND IFNULL(?2, 1e300)";
-    QString sql = children ? "WITH RECURSIVE T(C) AS (SELECT CODIGO_OBJETO_CUSTO FROM VORTA_GER_OBJETO_CUSTO WHERE "
-                                 + range
-                                 + " UNION SELECT O.CODIGO_OBJETO_CUSTO FROM VORTA_GER_OBJETO_CUSTO O, T "
-                                   "WHERE O.CODIGO_OBJETO_CUSTO_PAI = T.C) SELECT C FROM T"
-                           : "SELECT CODIGO_OBJETO_CUSTO FROM VORTA_GER_OBJETO_CUSTO WHERE " + range;
+    QString sql = children
+                      ? "WITH RECURSIVE T(C) AS (SELECT CODIGO_OBJETO_CUSTO FROM VORTA_GER_OBJETO_CUSTO WHERE " + range
+                            + " UNION SELECT O.CODIGO_OBJETO_CUSTO FROM VORTA_GER_OBJETO_CUSTO O, T "
+                              "WHERE O.CODIGO_OBJETO_CUSTO_PAI = T.C) SELECT C FROM T"
+                      : "SELECT CODIGO_OBJETO_CUSTO FROM VORTA_GER_OBJETO_CUSTO WHERE " + range;
     Statement q(s, sql);
     q.bind(1, from).bind(2, to);
     while (q.step()) codes << oracleNumberText(q.number(0));
@@ -113,8 +130,7 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             // code 0 admits every value of the level, but the attribute must exist
             if (num(Arg(Atributo1Codigo + n)).value_or(0) != 0)
                 restrict(QString("%1.CODIGO_ATRIBUTO_%2_OBJETO = :ATRIBUTO%3").arg(a, level[n]).arg(n + 1));
-            else
-                restrict(QString("%1.CODIGO_ATRIBUTO_%2_OBJETO IS NOT NULL").arg(a, level[n]));
+            else restrict(QString("%1.CODIGO_ATRIBUTO_%2_OBJETO IS NOT NULL").arg(a, level[n]));
         }
         Statement q(s, "SELECT SUM(S.SALDO) FROM VORTA_FIS_SALDO_CONTA S JOIN VORTA_FIS_CONTA_CONTABIL C "
                        "ON C.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL"

@@ -40,8 +40,8 @@ const std::vector<EntryItem>& itemsOf(Session& s, double entry)
                    "WHERE I.ID_LANCAMENTO_CONTABIL = ?1 ORDER BY I.ID_ITEM_LANCAMENTO");
     q.bind(1, entry);
     while (q.step())
-        cache.items.push_back({q.number(0), q.text(1), q.number(2),
-                               q.isNull(3) ? std::nullopt : std::optional<double>(q.number(3))});
+        cache.items.push_back(
+            {q.number(0), q.text(1), q.number(2), q.isNull(3) ? std::nullopt : std::optional<double>(q.number(3))});
     cache.entry = entry;
     cache.version = version;
     return cache.items;

@@ -14,7 +14,7 @@ namespace server::routines {
 
 namespace {
 
-using Int128 = __int128;
+__extension__ typedef __int128 Int128; // a GCC and Clang extension, on purpose
 constexpr int scaleDigits = 12;
 
 struct Accumulator

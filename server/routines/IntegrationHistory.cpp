@@ -2,9 +2,9 @@
 // integration history of one integration, as a table function (an eponymous virtual table
 // whose hidden column takes the argument).
 
+#include "server/Session.h"
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
-#include "server/Session.h"
 
 #include <QByteArray>
 #include <vector>
@@ -146,10 +146,10 @@ int xRowid(sqlite3_vtab_cursor* cur, sqlite3_int64* rowid)
 }
 
 const sqlite3_module module = {
-    0,           // iVersion
-    nullptr,     // xCreate: eponymous only
-    xConnect, xBestIndex, xDisconnect, nullptr, xOpen, xClose, xFilter, xNext, xEof, xColumn, xRowid,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    0,       // iVersion
+    nullptr, // xCreate: eponymous only
+    xConnect, xBestIndex, xDisconnect, nullptr, xOpen,   xClose,  xFilter, xNext,   xEof,    xColumn, xRowid,
+    nullptr,  nullptr,    nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 } // namespace

@@ -84,7 +84,8 @@ template <bool Left, bool Right> void fnTrim(sqlite3_context* ctx, int argc, sql
 
 void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (isText(argv[0]) && isText(argv[1]) && !utf8(argv[1]).empty() && (argc < 3 || isText(argv[2]) || isNull(argv[2]))) {
+    if (isText(argv[0]) && isText(argv[1]) && !utf8(argv[1]).empty()
+        && (argc < 3 || isText(argv[2]) || isNull(argv[2]))) {
         // a UTF-8 text found in a UTF-8 text is found byte for byte
         std::string_view t = utf8(argv[0]), from = utf8(argv[1]);
         std::string_view to = argc > 2 ? utf8(argv[2]) : std::string_view();
@@ -301,7 +302,8 @@ void fnUser(sqlite3_context* ctx, int, sqlite3_value**)
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
     QDateTime now = QDateTime::currentDateTime();
-    resultText(ctx, isoDateText(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
+    resultText(ctx,
+               isoDateText(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
 }
 
 } // namespace

@@ -133,7 +133,7 @@ void setRole(sqlite3_context* ctx, int, sqlite3_value** argv)
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
         static const QRegularExpression roleClause("^\\s*(\\w+)(?:\\s+IDENTIFIED\\s+BY\\s+\"?(.*?)\"?)?\\s*$",
-                                             QRegularExpression::CaseInsensitiveOption);
+                                                   QRegularExpression::CaseInsensitiveOption);
         auto m = roleClause.match(optText(argv[0], s).value_or(QString()));
         if (!m.hasMatch()) throw RoutineError{"ORA-01924: role not granted or does not exist"};
         const QString role = m.captured(1).toUpper();

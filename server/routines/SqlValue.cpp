@@ -65,8 +65,7 @@ void resultNumber(sqlite3_context* ctx, double value)
 {
     if (value == double(static_cast<long long>(value)) && std::abs(value) < 9e15)
         sqlite3_result_int64(ctx, static_cast<long long>(value));
-    else
-        sqlite3_result_double(ctx, value);
+    else sqlite3_result_double(ctx, value);
 }
 
 Statement::Statement(Session& session, const QString& sql) : m_session(session), m_stmt(session.statement(sql)) {}
@@ -80,8 +79,7 @@ Statement& Statement::bind(int index, double value)
 {
     if (value == double(static_cast<long long>(value)) && std::abs(value) < 9e15)
         sqlite3_bind_int64(m_stmt, index, static_cast<long long>(value));
-    else
-        sqlite3_bind_double(m_stmt, index, value);
+    else sqlite3_bind_double(m_stmt, index, value);
     return *this;
 }
 
@@ -119,8 +117,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 bool Statement::isNull(int column) const

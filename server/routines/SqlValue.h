@@ -4,8 +4,8 @@
 
 #include <QString>
 #include <optional>
-#include <string_view>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace server::routines {
 
@@ -27,11 +27,11 @@ inline bool isNull(sqlite3_value* v)
     return sqlite3_value_type(v) == SQLITE_NULL;
 }
 
-QString text(sqlite3_value* v, const Session& s);           // numbers as Oracle writes them
-std::optional<QString> optText(sqlite3_value* v, const Session& s); // NULL or empty: nullopt
+QString text(sqlite3_value* v, const Session& s);                    // numbers as Oracle writes them
+std::optional<QString> optText(sqlite3_value* v, const Session& s);  // NULL or empty: nullopt
 std::optional<double> optNumber(sqlite3_value* v, const Session& s); // text read as number; throws RoutineError
 
-void resultText(sqlite3_context* ctx, const QString& value); // empty text gives NULL
+void resultText(sqlite3_context* ctx, const QString& value);   // empty text gives NULL
 void resultUtf8(sqlite3_context* ctx, std::string_view value); // empty text gives NULL
 
 // The bytes of a TEXT value (no conversion); the functions that only move text around work

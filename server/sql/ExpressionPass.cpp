@@ -7,12 +7,13 @@ namespace server::sql {
 namespace {
 
 const char* const nonPrimaryWords[] = {
-    "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "THEN", "ELSE", "WHEN",
-    "END", "AS", "ON", "BY", "GROUP", "ORDER", "HAVING", "UNION", "ALL", "DISTINCT", "JOIN", "LEFT", "RIGHT",
-    "INNER", "OUTER", "FULL", "CROSS", "EXCEPT", "INTERSECT", "ASC", "DESC", "NULLS", "FIRST", "LAST", "ROWS",
-    "RANGE", "PRECEDING", "FOLLOWING", "UNBOUNDED", "CURRENT", "ROW", "OVER", "PARTITION", "SET", "VALUES",
-    "INTO", "INSERT", "UPDATE", "DELETE", "WITH", "RECURSIVE", "LIMIT", "ESCAPE", "EXISTS", "PRIOR", "START",
-    "CONNECT", "BEGIN", "LIMIT"};
+    "SELECT",    "FROM",   "WHERE",  "AND",       "OR",        "NOT",       "IN",      "IS",    "LIKE",
+    "BETWEEN",   "THEN",   "ELSE",   "WHEN",      "END",       "AS",        "ON",      "BY",    "GROUP",
+    "ORDER",     "HAVING", "UNION",  "ALL",       "DISTINCT",  "JOIN",      "LEFT",    "RIGHT", "INNER",
+    "OUTER",     "FULL",   "CROSS",  "EXCEPT",    "INTERSECT", "ASC",       "DESC",    "NULLS", "FIRST",
+    "LAST",      "ROWS",   "RANGE",  "PRECEDING", "FOLLOWING", "UNBOUNDED", "CURRENT", "ROW",   "OVER",
+    "PARTITION", "SET",    "VALUES", "INTO",      "INSERT",    "UPDATE",    "DELETE",  "WITH",  "RECURSIVE",
+    "LIMIT",     "ESCAPE", "EXISTS", "PRIOR",     "START",     "CONNECT",   "BEGIN",   "LIMIT"};
 
 bool isNonPrimaryWord(const QString& w)
 {
@@ -223,11 +224,14 @@ void rewriteParameterOperands(Seq& s)
 {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i].kind != Kind::Parameter) continue;
-        bool before = i > 0 && (isArithmetic(s[i - 1]) || (isComparison(s[i - 1]) && isNumberLiteral(s, i >= 2 ? i - 2 : s.size())));
+        bool before =
+            i > 0
+            && (isArithmetic(s[i - 1]) || (isComparison(s[i - 1]) && isNumberLiteral(s, i >= 2 ? i - 2 : s.size())));
         bool after = i + 1 < s.size()
                      && (isArithmetic(s[i + 1])
                          || (isComparison(s[i + 1])
-                             && (isNumberLiteral(s, i + 2) || (i + 2 < s.size() && s[i + 2].isSymbol("-") && isNumberLiteral(s, i + 3)))));
+                             && (isNumberLiteral(s, i + 2)
+                                 || (i + 2 < s.size() && s[i + 2].isSymbol("-") && isNumberLiteral(s, i + 3)))));
         if (before || after) wrapParameter(s, i);
     }
 }

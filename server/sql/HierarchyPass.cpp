@@ -34,7 +34,8 @@ Seq recursiveCondition(const Seq& cond, const QString& alias, const QString& par
             QString column = cond[i + 1].text;
             i += 1;
             if (i + 2 < cond.size() && cond[i + 1].isSymbol(".") && cond[i + 2].isWord()) {
-                if (column != alias) throw TranslationError("PRIOR refere-se a uma tabela fora do CONNECT BY: " + column);
+                if (column != alias)
+                    throw TranslationError("PRIOR refere-se a uma tabela fora do CONNECT BY: " + column);
                 column = cond[i + 2].text;
                 i += 2;
             }
@@ -59,7 +60,8 @@ void rewriteBlock(Block& b, int& counter)
     if (b.connectBy.empty()) throw TranslationError("START WITH sem CONNECT BY");
     if (!containsWord(b.connectBy, "PRIOR")) throw TranslationError("CONNECT BY sem PRIOR não é suportado");
     for (const Seq* part : {&b.select, &b.where, &b.startWith, &b.connectBy, &b.orderBy})
-        if (containsWord(*part, "LEVEL")) throw TranslationError("a pseudocoluna LEVEL não é suportada pelo servidor embutido");
+        if (containsWord(*part, "LEVEL"))
+            throw TranslationError("a pseudocoluna LEVEL não é suportada pelo servidor embutido");
 
     std::vector<Seq> items = splitCommas(b.from);
     if (items.size() != 1 || items[0].empty() || !items[0][0].isWord() || items[0].size() > 2)
@@ -84,8 +86,8 @@ void rewriteBlock(Block& b, int& counter)
     step.insert(step.end(), cond.begin(), cond.end());
     body.insert(body.end(), step.begin(), step.end());
 
-    Seq cteQuery{Node::word("WITH"), Node::word("RECURSIVE"), Node::word(cte), Node::word("AS"),
-                 Node::group(body), Node::word("SELECT"), Node::symbol("*"), Node::word("FROM"), Node::word(cte)};
+    Seq cteQuery{Node::word("WITH"),   Node::word("RECURSIVE"), Node::word(cte),    Node::word("AS"), Node::group(body),
+                 Node::word("SELECT"), Node::symbol("*"),       Node::word("FROM"), Node::word(cte)};
     b.from = Seq{Node::group(cteQuery), Node::word(alias)};
     b.startWith.clear();
     b.connectBy.clear();

@@ -6,8 +6,18 @@ namespace server::sql {
 
 namespace {
 
-const char* const refused[] = {"CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
-                               "MERGE", "PIVOT", "UNPIVOT", "MODEL", "ROWIDTOCHAR", "DECLARE", "LOOP", "EXCEPTION"};
+const char* const refused[] = {"CONNECT_BY_ROOT",
+                               "SYS_CONNECT_BY_PATH",
+                               "CONNECT_BY_ISLEAF",
+                               "CONNECT_BY_ISCYCLE",
+                               "MERGE",
+                               "PIVOT",
+                               "UNPIVOT",
+                               "MODEL",
+                               "ROWIDTOCHAR",
+                               "DECLARE",
+                               "LOOP",
+                               "EXCEPTION"};
 
 void applyNamesTo(Seq& seq, const Catalog& catalog, bool topLevel)
 {
@@ -79,7 +89,8 @@ void applyNamesTo(Seq& seq, const Catalog& catalog, bool topLevel)
             Seq& inner = seq[i + 1].children;
             applyNamesTo(inner, catalog, false);
             if (inner.size() != 2 || !inner[0].isWord() || !inner[1].isGroup())
-                throw TranslationError("TABLE(...) só é suportado sobre uma função de tabela: TABLE(pacote.funcao(args))");
+                throw TranslationError(
+                    "TABLE(...) só é suportado sobre uma função de tabela: TABLE(pacote.funcao(args))");
             Node fn = inner[0];
             Node args = inner[1];
             fn.prefix = n.prefix;

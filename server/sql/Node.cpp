@@ -50,10 +50,11 @@ bool gluesLeft(const Node& n)
 // expression column is named as written: COUNT(*).
 bool isKeyword(const QString& w)
 {
-    static const char* const keywords[] = {"AND", "OR", "NOT", "IN", "IS", "AS", "ON", "FROM", "WHERE", "SELECT",
-                                           "EXISTS", "THEN", "ELSE", "WHEN", "BY", "JOIN", "UNION", "ALL", "EXCEPT",
-                                           "INTERSECT", "VALUES", "INTO", "BETWEEN", "LIKE", "WITH", "RECURSIVE",
-                                           "DISTINCT", "CASE", "END", "ASC", "DESC", "LIMIT", "SET", "RETURNING", "USING"};
+    static const char* const keywords[] = {"AND",  "OR",      "NOT",    "IN",     "IS",        "AS",        "ON",
+                                           "FROM", "WHERE",   "SELECT", "EXISTS", "THEN",      "ELSE",      "WHEN",
+                                           "BY",   "JOIN",    "UNION",  "ALL",    "EXCEPT",    "INTERSECT", "VALUES",
+                                           "INTO", "BETWEEN", "LIKE",   "WITH",   "RECURSIVE", "DISTINCT",  "CASE",
+                                           "END",  "ASC",     "DESC",   "LIMIT",  "SET",       "RETURNING", "USING"};
     for (const char* k : keywords)
         if (w == QLatin1String(k)) return true;
     return false;
@@ -112,10 +113,8 @@ std::vector<Seq> splitCommas(const Seq& seq)
 {
     std::vector<Seq> parts(1);
     for (const Node& n : seq) {
-        if (n.isSymbol(","))
-            parts.emplace_back();
-        else
-            parts.back().push_back(n);
+        if (n.isSymbol(",")) parts.emplace_back();
+        else parts.back().push_back(n);
     }
     if (parts.size() == 1 && parts[0].empty()) parts.clear();
     return parts;

@@ -6,7 +6,10 @@ namespace server::sql {
 
 namespace {
 
-bool isDirection(const Node& n) { return n.isWord("ASC") || n.isWord("DESC"); }
+bool isDirection(const Node& n)
+{
+    return n.isWord("ASC") || n.isWord("DESC");
+}
 
 Seq withNulls(const Seq& terms)
 {

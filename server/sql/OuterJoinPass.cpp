@@ -12,8 +12,8 @@ struct Item
 {
     Seq nodes;
     QString alias;
-    QSet<QString> deps;    // aliases this table must follow
-    std::vector<Seq> on;   // marked conditions
+    QSet<QString> deps;  // aliases this table must follow
+    std::vector<Seq> on; // marked conditions
     bool marked = false;
     bool placed = false;
 };
@@ -54,7 +54,8 @@ void stripMarks(Seq& seq, QSet<QString>& marked)
             if (i >= 3 && seq[i - 1].isWord() && seq[i - 2].isSymbol(".") && seq[i - 3].isWord()) {
                 marked.insert(seq[i - 3].text);
             } else {
-                throw TranslationError("o operador (+) deve seguir uma coluna qualificada pela tabela (alias.coluna(+))");
+                throw TranslationError(
+                    "o operador (+) deve seguir uma coluna qualificada pela tabela (alias.coluna(+))");
             }
             seq.erase(seq.begin() + i);
             continue;
@@ -128,8 +129,7 @@ void rewriteBlock(Block& b)
             plain.push_back(c);
             continue;
         }
-        if (containsWord(c, "OR"))
-            throw TranslationError("uma condição com (+) não pode conter OR (ORA-01719)");
+        if (containsWord(c, "OR")) throw TranslationError("uma condição com (+) não pode conter OR (ORA-01719)");
         QSet<QString> marked;
         stripMarks(c, marked);
         if (marked.size() != 1)

@@ -4,8 +4,14 @@ namespace server::sql {
 
 namespace {
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == '_'; }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$' || c == '#'; }
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == '_';
+}
+bool isIdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_' || c == '$' || c == '#';
+}
 
 class Reader
 {
@@ -124,7 +130,8 @@ private:
                 while (m_pos < m_s.size() && m_s[m_pos].isDigit()) ++m_pos;
             }
             if ((at(m_pos) == 'e' || at(m_pos) == 'E')
-                && (at(m_pos + 1).isDigit() || ((at(m_pos + 1) == '+' || at(m_pos + 1) == '-') && at(m_pos + 2).isDigit()))) {
+                && (at(m_pos + 1).isDigit()
+                    || ((at(m_pos + 1) == '+' || at(m_pos + 1) == '-') && at(m_pos + 2).isDigit()))) {
                 m_pos += 2;
                 while (m_pos < m_s.size() && m_s[m_pos].isDigit()) ++m_pos;
             }

@@ -39,8 +39,7 @@ QStringList translateBlock(const Seq& seq, const Catalog& catalog)
 {
     size_t end = seq.size();
     while (end > 0 && (seq[end - 1].isSymbol(";") || seq[end - 1].isSymbol("/"))) --end;
-    if (end < 2 || !seq[end - 1].isWord("END"))
-        throw TranslationError("bloco BEGIN sem END; correspondente");
+    if (end < 2 || !seq[end - 1].isWord("END")) throw TranslationError("bloco BEGIN sem END; correspondente");
     QStringList out;
     Seq current;
     auto flush = [&]() {
@@ -78,10 +77,8 @@ Translation translate(const QString& oracleSql, const Catalog& catalog)
     Translation t;
     if (!seq.empty() && seq[0].isWord("DECLARE"))
         throw TranslationError("blocos PL/SQL com DECLARE não são suportados pelo servidor embutido");
-    if (!seq.empty() && seq[0].isWord("BEGIN"))
-        t.statements = translateBlock(seq, catalog);
-    else
-        t.statements << translateStatement(seq, catalog);
+    if (!seq.empty() && seq[0].isWord("BEGIN")) t.statements = translateBlock(seq, catalog);
+    else t.statements << translateStatement(seq, catalog);
     return t;
 }
 

@@ -91,8 +91,7 @@ QString scalar(sqlite3* db, const QString& sql)
         throw ServerError(lastError(db));
     QString out;
     int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    if (rc == SQLITE_ROW) out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     QString error = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : lastError(db);
     sqlite3_finalize(stmt);
     if (!error.isEmpty()) throw ServerError(error);

@@ -69,12 +69,14 @@ TEST(OracleFunctions, SumsAreExactToTheCent)
     const char* tenths = "(SELECT 0.1 V FROM DUAL UNION ALL SELECT 0.2 FROM DUAL UNION ALL SELECT -0.3 FROM DUAL)";
     EXPECT_EQ(oracleScalar(suite.db, QString("SELECT SUM(V) FROM %1").arg(tenths)), "0.0");
     EXPECT_EQ(oracleScalar(suite.db, QString("SELECT SUM(V) OVER (ORDER BY V ROWS UNBOUNDED PRECEDING) FROM %1 "
-                                             "ORDER BY V DESC").arg(tenths)),
+                                             "ORDER BY V DESC")
+                                         .arg(tenths)),
               "0.0");
     EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(X) FROM (SELECT 322989146.36 X FROM DUAL UNION ALL "
                                      "SELECT -0.36 FROM DUAL UNION ALL SELECT 0.000000000001 FROM DUAL)"),
               "322989146.0");
-    EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(VALOR) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE TIPO = 'D'"), "450.5");
+    EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(VALOR) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE TIPO = 'D'"),
+              "450.5");
     EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(1) || '/' || COUNT(*) FROM DUAL WHERE 1 = 0"), "/0");
 }
 

@@ -59,8 +59,8 @@ TEST_F(RoutinesTest, ReleasedClosingsFromTheFirstDayOn)
 
 TEST_F(RoutinesTest, ChartOfAccounts)
 {
-    EXPECT_EQ(one("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(3)"), "1");  // 1.01.01 over 1.01.01.001
-    EXPECT_EQ(one("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(4)"), "0");  // CAIXA is a leaf
+    EXPECT_EQ(one("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(3)"), "1"); // 1.01.01 over 1.01.01.001
+    EXPECT_EQ(one("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(4)"), "0"); // CAIXA is a leaf
     EXPECT_EQ(one("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(99)"), "0");
     EXPECT_EQ(one("VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL('1.01.01.001')"), "4");
     EXPECT_EQ(one("VORTA_FIS.PKG_CONTA_CONTABIL.CLASSIFICACAO('1.01.01.001.0002')"), "12");
@@ -74,8 +74,8 @@ TEST_F(RoutinesTest, CounterpartTexts)
                        .arg(entry)
                        .arg(item));
     };
-    EXPECT_EQ(contra(1, 11), "3101/");        // one counter-item, without cost object
-    EXPECT_EQ(contra(1, 12), "1101/11");      // its counter-item carries object 11
+    EXPECT_EQ(contra(1, 11), "3101/");   // one counter-item, without cost object
+    EXPECT_EQ(contra(1, 12), "1101/11"); // its counter-item carries object 11
     EXPECT_EQ(contra(2, 21), "DIVERSOS/DIVERSOS");
     EXPECT_EQ(contra(2, 22), "1102/10");
     EXPECT_EQ(contra(4, 41), "3101/20");
@@ -107,30 +107,38 @@ TEST_F(RoutinesTest, BalanceBroughtForwardOfHandComputedCases)
         const char* expected;
     } cases[] = {
         {"CAIXA before the first entry: the opening balance",
-         "1101, 1101, '2025-01-10 00:00:00', 1, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "1000"},
+         "1101, 1101, '2025-01-10 00:00:00', 1, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0",
+         "1000"},
         {"CAIXA before February: 1000 + 100 - 50",
-         "1101, 1101, '2025-02-01 00:00:00', 1, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "1050"},
+         "1101, 1101, '2025-02-01 00:00:00', 1, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0",
+         "1050"},
         {"CAIXA at the branch with id 1 has no movement",
          "1101, 1101, '2025-02-01 00:00:00', 2, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "0"},
         {"a NULL branch and NULL accounts restrict nothing: the books balance",
-         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "1000"},
+         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0",
+         "1000"},
         {"cost object 11 (VENDAS): +100 -50",
          "NULL, NULL, '2025-03-01 00:00:00', NULL, 11, 11, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "50"},
         {"cost object 10 with its children: +300 +100 -50",
-         "NULL, NULL, '2025-03-01 00:00:00', NULL, 10, 10, NULL, NULL, NULL, 1, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "350"},
+         "NULL, NULL, '2025-03-01 00:00:00', NULL, 10, 10, NULL, NULL, NULL, 1, NULL, NULL, 1, 0, 0, 0, 0, 0, 0",
+         "350"},
         {"cost object 0 at the head office: opening 1000, -250 (item 23), +40 (item 31)",
          "NULL, NULL, '2025-03-01 00:00:00', 1, 0, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "790"},
         {"analytical DAF 701: the supplier's credit",
-         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, 'DAF', 701, 701, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0", "-250"},
+         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, 'DAF', 701, 701, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0",
+         "-250"},
         {"classification 1.01.01.001 to 1.01.01.002: CAIXA 1100,50 and BANCOS 260",
          "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, 1.0101001, 1.0101002, 1, 0, 0, 0, 0, 0, 0",
          "1360.5"},
         {"attribute level one, code 200 (REGIAO SUL: object 11)",
-         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 200, 0, 0, 1, 0, 0", "50"},
+         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 200, 0, 0, 1, 0, 0",
+         "50"},
         {"attribute level one, code 0: every object that has one",
-         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 1, 0, 0", "350"},
+         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 1, 0, 0",
+         "350"},
         {"another company",
-         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 2, 0, 0, 0, 0, 0, 0", "0"},
+         "NULL, NULL, '2025-03-01 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 2, 0, 0, 0, 0, 0, 0",
+         "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(one(saldoAnterior(c.args)), c.expected) << c.name;
 }
@@ -140,20 +148,22 @@ TEST_F(RoutinesTest, BalanceBroughtForwardOfHandComputedCases)
 TEST_F(RoutinesTest, BalanceBroughtForwardAgreesWithTheItems)
 {
     auto balance = [&](int account, const char* day) {
-        return one(saldoAnterior(QString("%1, %1, '%2', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0")
-                                     .arg(account)
-                                     .arg(day)))
+        return one(saldoAnterior(
+                       QString("%1, %1, '%2', NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 1, 0, 0, 0, 0, 0, 0")
+                           .arg(account)
+                           .arg(day)))
             .toDouble();
     };
     for (int account : {1101, 1102, 2101, 3101}) {
-        double movement = oracleScalar(suite.db,
-                                       "SELECT NVL(SUM(DECODE(I.TIPO, 'D', I.VALOR, -I.VALOR)), 0) "
-                                       "FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, VORTA_FIS.LANCAMENTO_CONTABIL L, "
-                                       "VORTA_FIS.CONTA_CONTABIL C WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL "
-                                       "AND C.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL AND C.CONTA = :c "
-                                       "AND L.DATA >= '2025-01-11 00:00:00' AND L.DATA < '2025-02-02 00:00:00'",
-                                       {{"c", account}})
-                              .toDouble();
+        double movement =
+            oracleScalar(suite.db,
+                         "SELECT NVL(SUM(DECODE(I.TIPO, 'D', I.VALOR, -I.VALOR)), 0) "
+                         "FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, VORTA_FIS.LANCAMENTO_CONTABIL L, "
+                         "VORTA_FIS.CONTA_CONTABIL C WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL "
+                         "AND C.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL AND C.CONTA = :c "
+                         "AND L.DATA >= '2025-01-11 00:00:00' AND L.DATA < '2025-02-02 00:00:00'",
+                         {{"c", account}})
+                .toDouble();
         EXPECT_DOUBLE_EQ(balance(account, "2025-01-11 00:00:00") + movement, balance(account, "2025-02-02 00:00:00"))
             << account;
     }
@@ -161,10 +171,14 @@ TEST_F(RoutinesTest, BalanceBroughtForwardAgreesWithTheItems)
 
 TEST_F(RoutinesTest, IntegrationHistoryRows)
 {
-    EXPECT_EQ(oracleScalar(suite.db, "SELECT P.USUARIO FROM TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(9)) P"),
+    EXPECT_EQ(oracleScalar(
+                  suite.db,
+                  "SELECT P.USUARIO FROM TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(9)) P"),
               "INTEGRADOR");
-    EXPECT_EQ(oracleScalar(suite.db, "SELECT COUNT(*) FROM TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(8)) P"),
-              "0");
+    EXPECT_EQ(
+        oracleScalar(suite.db,
+                     "SELECT COUNT(*) FROM TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(8)) P"),
+        "0");
 }
 
 } // namespace

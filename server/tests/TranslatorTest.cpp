@@ -67,9 +67,10 @@ TEST_F(TranslatorTest, OuterJoinConditionsOnTheMarkedTableStayInItsJoin)
 TEST_F(TranslatorTest, OuterJoinOnACorrelatedTableFunction)
 {
     const QStringList expected{"1|MARIA", "2|JOAO", "3|INTEGRADOR", "4|MARIA"};
-    for (const char* from :
-         {"VORTA_FIS.LANCAMENTO_CONTABIL L, TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(L.ID_INTEGRACAO_CONTABIL)) PPL",
-          "TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(L.ID_INTEGRACAO_CONTABIL)) PPL, VORTA_FIS.LANCAMENTO_CONTABIL L"}) {
+    for (
+        const char* from :
+        {"VORTA_FIS.LANCAMENTO_CONTABIL L, TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(L.ID_INTEGRACAO_CONTABIL)) PPL",
+         "TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(L.ID_INTEGRACAO_CONTABIL)) PPL, VORTA_FIS.LANCAMENTO_CONTABIL L"}) {
         QString sql = QString("SELECT L.ID_LANCAMENTO_CONTABIL, NVL(PPL.USUARIO, L.USUARIO_CRIACAO) FROM %1 "
                               "WHERE L.ID_LANCAMENTO_CONTABIL = PPL.ID_LANCAMENTO_CONTABIL(+) ORDER BY 1")
                           .arg(from);
@@ -79,10 +80,11 @@ TEST_F(TranslatorTest, OuterJoinOnACorrelatedTableFunction)
 
 TEST_F(TranslatorTest, ConnectByReturnsTheWholeTree)
 {
-    const char* tree = "SELECT OB.CODIGO_OBJETO_CUSTO FROM VORTA_GER.OBJETO_CUSTO OB %1 "
-                       "START WITH OB.CODIGO_OBJETO_CUSTO IN (SELECT OB1.CODIGO_OBJETO_CUSTO FROM VORTA_GER.OBJETO_CUSTO OB1 "
-                       "WHERE OB1.CODIGO_OBJETO_CUSTO BETWEEN :A AND :B) "
-                       "CONNECT BY PRIOR OB.CODIGO_OBJETO_CUSTO = OB.CODIGO_OBJETO_CUSTO_PAI ORDER BY 1";
+    const char* tree =
+        "SELECT OB.CODIGO_OBJETO_CUSTO FROM VORTA_GER.OBJETO_CUSTO OB %1 "
+        "START WITH OB.CODIGO_OBJETO_CUSTO IN (SELECT OB1.CODIGO_OBJETO_CUSTO FROM VORTA_GER.OBJETO_CUSTO OB1 "
+        "WHERE OB1.CODIGO_OBJETO_CUSTO BETWEEN :A AND :B) "
+        "CONNECT BY PRIOR OB.CODIGO_OBJETO_CUSTO = OB.CODIGO_OBJETO_CUSTO_PAI ORDER BY 1";
     EXPECT_EQ(rows(QString(tree).arg(""), {{"A", 10}, {"B", 10}}), (QStringList{"10", "11", "12"}));
     EXPECT_EQ(rows(QString(tree).arg(""), {{"A", 11}, {"B", 20}}), (QStringList{"11", "12", "20"}));
     // The block's WHERE filters the rows after the tree is built: 12 is inactive.
@@ -124,11 +126,11 @@ TEST_F(TranslatorTest, ConcatenationAndDivisionFollowOraclePrecedence)
         const char* expected;
     } cases[] = {
         {"'A' || NULL || 'B'", "AB"},
-        {"1 + 2 || 'x'", "3x"},        // + and || bind alike, left to right
-        {"'x' || 2 * 3", "x6"},        // * binds tighter
-        {"7 / 2", "3.5"},              // no integer division
+        {"1 + 2 || 'x'", "3x"}, // + and || bind alike, left to right
+        {"'x' || 2 * 3", "x6"}, // * binds tighter
+        {"7 / 2", "3.5"},       // no integer division
         {"CONTA || '-' || DESCRICAO", "1101-CAIXA"},
-        {"NULL || NULL", "NULL"},      // empty text is NULL
+        {"NULL || NULL", "NULL"}, // empty text is NULL
         {"CASE WHEN 1 = 1 THEN 'a' || 'b' ELSE 'c' END || 'd'", "abd"},
         {"- 2 || ''", "-2"},
     };
@@ -177,7 +179,8 @@ TEST_F(TranslatorTest, RefusesWhatItCannotTranslate)
             sql::translate(c.sql);
             ADD_FAILURE() << "accepted: " << c.sql;
         } catch (const sql::TranslationError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.named))) << c.sql << " -> " << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.named)))
+                << c.sql << " -> " << e.what();
         }
     }
 }
