@@ -455,7 +455,7 @@ void TF_Preview::B_ImprimeClick()
     if (!frame::ModalUi::instance().printDialog(printer, this)) return;
     if (printHook) return printHook(*m_report, printer);
     report::PrinterDevice device(printer);
-    report::Producer().produce(*m_report, device);
+    m_printedPages = report::Producer().produce(*m_report, device);
 }
 
 void TF_Preview::B_SairClick()

@@ -40,6 +40,9 @@ public:
     void setReport(report::Report& report);
 
     bool Executed = false;
+    // The pages of the last print made from this window: what the book consumed. A second print
+    // repeats the same pages and consumes no more.
+    int printedPages() const { return m_printedPages; }
 
     // Where printing goes; by default a printer chosen in the printer dialog.
     std::function<void(report::Report&, QPrinter&)> printHook;
@@ -87,6 +90,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    int m_printedPages = 0;
     void buildOutline();
     void produce();
 

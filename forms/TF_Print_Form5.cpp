@@ -83,10 +83,11 @@ bool TF_Print_Form5::PrintDialog1(QPrinter& printer)
     return frame::ModalUi::instance().printDialog(printer, this);
 }
 
-void TF_Print_Form5::Preview(QObject*, report::Report& report)
+int TF_Print_Form5::Preview(QObject*, report::Report& report)
 {
     std::unique_ptr<TF_Preview> preview(new TF_Preview(nullptr)); // a window of the application
     preview->Execute(report);
+    return preview->printedPages();
 }
 
 void TF_Print_Form5::exportar_csv_filtro_fields(db::Query& dataSet, const QString& caminho,

@@ -46,8 +46,9 @@ public:
 
     // The printer dialog with the page range (through the module's modal seam).
     bool PrintDialog1(QPrinter& printer);
-    // Shows a report in the preview window, modally, and releases the window afterwards.
-    void Preview(QObject* sender, report::Report& report);
+    // Shows a report in the preview window, modally, and releases the window afterwards;
+    // returns the pages printed from it.
+    int Preview(QObject* sender, report::Report& report);
     // Writes the rows of a data set as delimited text (see exportDelimited).
     void exportar_csv_filtro_fields(db::Query& dataSet, const QString& caminho, const QString& pJsonArrayStr);
 

@@ -6,7 +6,7 @@
 #include "host/Arguments.h"
 #include "host/SuiteSession.h"
 #include "ledger/LedgerBook.h"
-#include "ledger/LedgerOutput.h"
+#include "forms/BookOutput.h"
 #include "report/DumpDevice.h"
 #include "report/PdfDevice.h"
 #include "report/Producer.h"
@@ -175,7 +175,7 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
 }
 
 // The run's messages and files on the command line: the printer is a PDF or a page dump.
-class BatchOutput : public ledger::LedgerOutput
+class BatchOutput : public forms::BookOutput
 {
 public:
     BatchOutput(const Arguments& a, QTextStream& err)
@@ -186,7 +186,7 @@ public:
 
     void refuse(const QString& message, bool) override { m_err << message << "\n"; }
     bool confirmPrint() override { return true; }
-    void preview(report::Report&) override {}
+    int preview(report::Report&) override { return 0; }
     int print(report::Report& layout) override
     {
         report::Producer producer;

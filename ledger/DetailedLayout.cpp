@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerBook.h"
 
+#include "forms/OfficialBook.h"
 #include "frame/Helpers.h"
 #include "report/Format.h"
 
@@ -9,46 +10,14 @@ namespace ledger {
 
 using namespace report;
 
-const char* const DetailedLayout::balanceFormat = ",0.00 D;,0.00 C;,0.00";
-const char* const DetailedLayout::amountFormat = "#,0.00;-#,0.00";
+using forms::book::amountFormat;
+using forms::book::balanceFormat;
+using forms::book::field;
+using forms::book::label;
+using forms::book::place;
+using forms::book::rule;
 
 namespace {
-
-// The height of a text box for a font size (points), in millimetres: the design's boxes are
-// 0.4 mm a point, a little over the font's own line (0.353 mm a point) for the accents.
-double lineHeight(double points)
-{
-    return points * 0.4;
-}
-
-template <typename T>
-T& place(Band& band, const char* name, double size, Align align, double left, double top, double width)
-{
-    T& e = band.add<T>(QString::fromLatin1(name));
-    e.font.size = size;
-    e.align = align;
-    e.at(left, top, width);
-    e.height = lineHeight(size);
-    return e;
-}
-
-Label& label(Band& band, const char* name, const char* caption, double size, Align align, double left, double top,
-             double width, bool fitsText = false)
-{
-    Label& l = place<Label>(band, name, size, align, left, top, width);
-    l.caption = QString::fromUtf8(caption);
-    l.autoSize = fitsText;
-    return l;
-}
-
-DataText& field(Band& band, const char* name, const char* column, double size, Align align, double left, double top,
-                double width, const char* format = "")
-{
-    DataText& t = place<DataText>(band, name, size, align, left, top, width);
-    t.field = QString::fromLatin1(column);
-    t.format = QString::fromUtf8(format);
-    return t;
-}
 
 Calc& calc(Band& band, const char* name, Calc::Function function, const char* column, Group* group, Align align,
            double left, double top, double width)
@@ -58,18 +27,10 @@ Calc& calc(Band& band, const char* name, Calc::Function function, const char* co
     c.field = QString::fromLatin1(column);
     c.resetGroup = group;
     if (function == Calc::Function::Sum) {
-        c.format = QString::fromLatin1(DetailedLayout::amountFormat);
+        c.format = QString::fromLatin1(amountFormat);
         c.blankWhenZero = true;
     }
     return c;
-}
-
-Line& rule(Band& band, const char* name, double left, double top, double width)
-{
-    Line& l = band.add<Line>(QString::fromLatin1(name));
-    l.at(left, top, width);
-    l.height = 0;
-    return l;
 }
 
 void setFont(Band& band, bool bold, bool italic)
@@ -344,11 +305,7 @@ void DetailedLayout::ReportBeforePrint()
     b.pagina_maxima = 0;
     if (r.numbering || r.writeNumbering) b.Pesquisa_Numero_Livro();
 
-    if (ppImage1->visible && !b.logoLoaded) {
-        b.logoLoaded = true;
-        b.logo = frame::LogotipoEmpresa(); // a null picture when there is none or it cannot be read
-    }
-    ppImage1->image = b.logo;
+    b.logo.applyTo(*ppImage1);
 }
 
 void DetailedLayout::ppGroupHeaderBand1BeforePrint()
@@ -413,13 +370,7 @@ void DetailedLayout::ppGroupFooterBand1BeforePrint()
 
 void DetailedLayout::ppFooterBand1BeforePrint()
 {
-    LedgerBook& b = m_book;
-    if (b.pagina_maxima > 0 && b.pagina_livro > b.pagina_maxima) {
-        // a new book: its pages 1 and 2 hold the opening term, printed apart, so the report goes on at 3
-        b.pagina_livro = 2;
-        b.numero_livro += 1;
-    }
-    ppQlPagina->caption = formatNumber(Report.pageNumber + b.pagina_livro, "###,###");
+    ppQlPagina->caption = forms::book::pageNumberText(m_book.pageNumber(Report.pageNumber));
 }
 
 } // namespace ledger

@@ -43,10 +43,6 @@ public:
     void ppGroupFooterBand1BeforePrint();
     void ppFooterBand1BeforePrint();
 
-    // The money formats of the ledger layouts.
-    static const char* const balanceFormat; // ",0.00 D;,0.00 C;,0.00"
-    static const char* const amountFormat;  // "#,0.00;-#,0.00"
-
 private:
     LedgerBook& m_book;
     void buildPageHeader();

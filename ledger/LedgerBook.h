@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/OfficialBook.h"
 #include "ledger/LedgerDataSets.h"
 #include "ledger/LedgerRequest.h"
 
@@ -10,6 +11,9 @@
 namespace db {
 class Database;
 }
+namespace forms {
+class BookOutput;
+}
 namespace report {
 class Report;
 }
@@ -17,7 +21,6 @@ class Report;
 namespace ledger {
 
 class DetailedLayout;
-class LedgerOutput;
 
 // The texts the run composes for the head of every page, and that each layout shows.
 struct LedgerHeader
@@ -36,7 +39,7 @@ struct LedgerHeader
 // layouts' band handlers share, the run, the balance-brought-forward lookup, the official
 // book counters and the export pre-passes. The window reads its controls into a request and
 // hands it to run(); the batch command line does the same without a window.
-class LedgerBook
+class LedgerBook : public forms::book::Numbering
 {
 public:
     explicit LedgerBook(db::Database& database);
@@ -48,22 +51,17 @@ public:
     LedgerRequest request; // the options of the current run, read by the band handlers
     LedgerHeader header;
 
-    // fields shared by the run and the band handlers
-    double numero_livro = 0;          // official book number
-    double pagina_livro = 0;          // last page used in that book
-    double pagina_maxima = 0;         // pages per book (0: no limit)
+    // fields shared by the run and the band handlers (the book's counters are inherited)
     double saldo_anterior = 0;        // what the detail lines continue from
     double saldo_anterior_quebra = 0; // the current break's balance brought forward
 
-    // The company logo, read once per window.
-    QImage logo;
-    bool logoLoaded = false;
+    forms::book::CompanyLogo logo; // read once per window
 
     // Moves Q_Empresa (opened when closed) to a company; false when it does not list it.
     bool selectCompany(double code);
 
     // --- the run ---
-    void run(const LedgerRequest& request, LedgerRequest::Output output, LedgerOutput& to);
+    void run(const LedgerRequest& request, LedgerRequest::Output output, forms::BookOutput& to);
 
     // The layout the options choose and the data set that feeds it.
     enum class Layout { Summary, Classification, Detailed };
@@ -102,14 +100,15 @@ public:
 private:
     db::Database& m_database;
     bool m_produced = false; // a layout was produced in the current run
+    int m_printedPages = 0;  // the pages the current run printed
     std::unique_ptr<DetailedLayout> m_detailed;
 
     // the run's steps, in order
-    void runSteps(LedgerRequest::Output output, LedgerOutput& to);
-    void checkPeriod(LedgerOutput& to);
+    void runSteps(LedgerRequest::Output output, forms::BookOutput& to);
+    void checkPeriod(forms::BookOutput& to);
     int activeBranchCount();
-    void checkBranchesGiven(LedgerOutput& to);
-    void listBranches(int activeBranches, LedgerOutput& to);
+    void checkBranchesGiven(forms::BookOutput& to);
+    void listBranches(int activeBranches, forms::BookOutput& to);
     void listDisregardedCounterparts();
     void bindSummary();
     void bindRelatorio();
@@ -121,7 +120,7 @@ private:
     void openDataSet();
     void resetCounterpartDetail();
     void readReleases();
-    void produce(LedgerRequest::Output output, LedgerOutput& to);
+    void produce(LedgerRequest::Output output, forms::BookOutput& to);
     void writeBackNumbering();
     void calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn);
 

@@ -2,7 +2,7 @@
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
 #include "ledger/LedgerBook.h"
-#include "ledger/LedgerOutput.h"
+#include "forms/BookOutput.h"
 #include "server/ScopeExit.h"
 
 #include "db/Database.h"
@@ -95,15 +95,16 @@ LedgerBook::Layout LedgerBook::chosenLayout() const
     return request.kind == Kind::Classification ? Layout::Classification : Layout::Detailed;
 }
 
-void LedgerBook::run(const LedgerRequest& options, LedgerRequest::Output output, LedgerOutput& to)
+void LedgerBook::run(const LedgerRequest& options, LedgerRequest::Output output, forms::BookOutput& to)
 {
     request = options;
     data.includeChildObjects = request.objectChildren || request.filterObjectChildren;
     m_produced = false;
+    m_printedPages = 0;
     runSteps(output, to);
 }
 
-void LedgerBook::runSteps(LedgerRequest::Output output, LedgerOutput& to)
+void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
 {
     checkPeriod(to);
     const int activeBranches = activeBranchCount();
@@ -122,7 +123,7 @@ void LedgerBook::runSteps(LedgerRequest::Output output, LedgerOutput& to)
     writeBackNumbering();
 }
 
-void LedgerBook::checkPeriod(LedgerOutput& to)
+void LedgerBook::checkPeriod(forms::BookOutput& to)
 {
     if (!request.from || !request.to) {
         to.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
@@ -134,7 +135,7 @@ void LedgerBook::checkPeriod(LedgerOutput& to)
     }
 }
 
-void LedgerBook::checkBranchesGiven(LedgerOutput& to)
+void LedgerBook::checkBranchesGiven(forms::BookOutput& to)
 {
     if (request.branchText.isEmpty()) {
         to.refuse(QString::fromUtf8("É necessário informar a filial!"), true);
@@ -201,9 +202,10 @@ void LedgerBook::writeBackNumbering()
 {
     if (!request.writeNumbering) return;
     // Without a production in this run the window's counters may belong to another company or
-    // year: take the stored ones, so nothing but them is written back.
+    // year: the stored ones are read again. Only printed pages are stored as used, so a run
+    // that printed nothing (a preview, an export, a cancelled print) leaves the book as it was.
     if (!m_produced) Pesquisa_Numero_Livro();
-    gravaNumeracao();
+    if (m_printedPages > 0) gravaNumeracao();
 }
 
 int LedgerBook::activeBranchCount()
@@ -215,7 +217,7 @@ int LedgerBook::activeBranchCount()
     return q.isEmpty() ? 0 : q.field("QTDE").asInteger();
 }
 
-void LedgerBook::listBranches(int activeBranches, LedgerOutput& to)
+void LedgerBook::listBranches(int activeBranches, forms::BookOutput& to)
 {
     const double owner = frame::EmpresaDaFilial(request.company);
     frame::LimpaClausulaIn(frame::clausulaIn::filiais);
@@ -406,7 +408,7 @@ void LedgerBook::readReleases()
                      : QString();
 }
 
-void LedgerBook::produce(LedgerRequest::Output output, LedgerOutput& to)
+void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
 {
     const Layout chosen = chosenLayout();
     if (output == LedgerRequest::Output::Export) {
@@ -437,13 +439,10 @@ void LedgerBook::produce(LedgerRequest::Output output, LedgerOutput& to)
     }
     to.progress(QString::fromUtf8("Gerando as páginas"));
     m_produced = true;
-    if (output == LedgerRequest::Output::Preview) {
-        to.preview(*chosenReport);
-    } else {
-        // the pages printed are used pages of the official book: its last page moves on
-        const int pages = to.print(*chosenReport);
-        pagina_livro += pages;
-    }
+    // the pages printed, from the preview window too, are used pages of the official book: its
+    // last page moves on
+    m_printedPages = output == LedgerRequest::Output::Preview ? to.preview(*chosenReport) : to.print(*chosenReport);
+    pagina_livro += m_printedPages;
 }
 
 } // namespace ledger

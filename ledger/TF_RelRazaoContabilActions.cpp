@@ -2,7 +2,7 @@
 // company and branch list, the kind and its ranges, the filters, the numbering, the cost-object
 // attributes, the searches, the height adjustment and the run behind the tool bar.
 
-#include "ledger/LedgerOutput.h"
+#include "forms/BookOutput.h"
 #include "ledger/LedgerSearches.h"
 #include "ledger/TF_RelRazaoContabil.h"
 #include "server/ScopeExit.h"
@@ -478,7 +478,7 @@ namespace {
 
 // The run's results in the window: error boxes, the print dialog, the preview window, the
 // printer and the export dialog.
-class WindowOutput : public LedgerOutput
+class WindowOutput : public forms::BookOutput
 {
 public:
     WindowOutput(TF_RelRazaoContabil& window, QObject* sender) : m_window(window), m_sender(sender) {}
@@ -489,7 +489,7 @@ public:
         if (focusBranches) m_window.MemoFilial->setFocus();
     }
     bool confirmPrint() override { return m_window.PrintDialog1(m_window.printer); }
-    void preview(report::Report& layout) override { m_window.Preview(m_sender, layout); }
+    int preview(report::Report& layout) override { return m_window.Preview(m_sender, layout); }
     int print(report::Report& layout) override
     {
         report::PrinterDevice device(m_window.printer);

@@ -6,7 +6,7 @@
 #include "forms/DelimitedExport.h"
 #include "frame/DataModule.h"
 #include "ledger/LedgerBook.h"
-#include "ledger/LedgerOutput.h"
+#include "forms/BookOutput.h"
 #include "report/DumpDevice.h"
 #include "report/Producer.h"
 #include "server/testing/SmallSuite.h"
@@ -19,7 +19,7 @@
 
 namespace ledger::testing {
 
-class RecordingOutput : public LedgerOutput
+class RecordingOutput : public forms::BookOutput
 {
 public:
     QStringList refusals;
@@ -40,7 +40,11 @@ public:
         ++printDialogs;
         return printAnswer;
     }
-    void preview(report::Report&) override { ++previews; }
+    int preview(report::Report&) override
+    {
+        ++previews;
+        return 0;
+    }
     // The printer is a page dump, read back into `pages`.
     int print(report::Report& layout) override
     {

@@ -9,20 +9,22 @@ namespace report {
 class Report;
 }
 
-namespace ledger {
+namespace forms {
 
-// Where a run's results and refusals go: the window's boxes, preview, printer and export
-// dialog, or the batch command line's files and messages.
-class LedgerOutput
+// Where a book's run sends its results and refusals: the window's boxes, preview, printer and
+// export dialog, or the batch command line's files and messages.
+class BookOutput
 {
 public:
-    virtual ~LedgerOutput() = default;
+    virtual ~BookOutput() = default;
     // A check the run does not pass: the message, in an error box; `focusBranches` puts the
     // focus on the branch list. The run then ends silently (frame::Abort).
     virtual void refuse(const QString& message, bool focusBranches) = 0;
     // The printer dialog before printing; false when cancelled.
     virtual bool confirmPrint() = 0;
-    virtual void preview(report::Report& layout) = 0;
+    // Shows the layout in the preview window; returns the pages printed from there (0 when
+    // the user only looked).
+    virtual int preview(report::Report& layout) = 0;
     // Prints the layout; returns the number of pages printed.
     virtual int print(report::Report& layout) = 0;
     // The rows of a data set to delimited text, with the field list (JSON).
@@ -31,4 +33,4 @@ public:
     virtual void progress(const QString& step) { (void)step; }
 };
 
-} // namespace ledger
+} // namespace forms

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "report/Report.h"
+
+#include <QImage>
+#include <QString>
+
+namespace forms::book {
+
+// What the two official books print alike: their money and page-number formats, the company
+// logo at the head of every page, and the official numbering of their pages.
+
+inline constexpr const char* balanceFormat = ",0.00 D;,0.00 C;,0.00"; // a balance, debit or credit
+inline constexpr const char* amountFormat = "#,0.00;-#,0.00";         // a debit or credit amount
+inline constexpr const char* pageNumberFormat = "###,###";
+
+// The counters of a book as a run holds them.
+struct Numbering
+{
+    double numero_livro = 0;  // the official book
+    double pagina_livro = 0;  // the offset of this production's pages: the last page already used
+    double pagina_maxima = 0; // pages per book; 0: no limit
+
+    // The page footers' rule. When the book has a size and the pages already used pass it, a
+    // new book starts, once per production: its pages 1 and 2 hold the opening term, printed
+    // apart, so the report goes on at 3. Returns the number printed on the page.
+    double pageNumber(int pageInProduction);
+};
+
+// The text of an official page number ("1.000").
+QString pageNumberText(double page);
+
+// The current company's logo, read once per window while the picture is shown; a logo that
+// is missing or cannot be read leaves the picture empty.
+class CompanyLogo
+{
+public:
+    void applyTo(report::Picture& picture);
+
+private:
+    QImage m_image;
+    bool m_loaded = false;
+};
+
+// The layouts' way of placing elements: boxes 0.4 mm a point high, a little over the font's
+// own line (0.353 mm a point), with room for accents.
+double boxHeight(double points);
+
+template <typename T>
+T& place(report::Band& band, const char* name, double size, report::Align align, double left, double top, double width)
+{
+    T& e = band.add<T>(QString::fromLatin1(name));
+    e.font.size = size;
+    e.align = align;
+    e.at(left, top, width);
+    e.height = boxHeight(size);
+    return e;
+}
+
+report::Label& label(report::Band& band, const char* name, const char* caption, double size, report::Align align,
+                     double left, double top, double width, bool fitsText = false);
+report::DataText& field(report::Band& band, const char* name, const char* column, double size, report::Align align,
+                        double left, double top, double width, const char* format = "");
+report::Line& rule(report::Band& band, const char* name, double left, double top, double width);
+
+} // namespace forms::book
