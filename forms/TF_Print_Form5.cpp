@@ -96,6 +96,17 @@ void TF_Print_Form5::exportar_csv_filtro_fields(db::Query& dataSet, const QStrin
     exportDelimited(dataSet, caminho, pJsonArrayStr);
 }
 
+void TF_Print_Form5::lockControl(QWidget* control, bool locked)
+{
+    static const QColor inactiveBorder(0xD4, 0xD0, 0xC8);
+    control->setEnabled(!locked);
+    QPalette p = control->palette();
+    const QColor base = locked ? inactiveBorder : palette().color(QPalette::Active, QPalette::Base);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, base);
+    control->setPalette(p);
+}
+
 void TF_Print_Form5::retranslate()
 {
     // the caption's entry belongs to this class only; descendants keep their own captions

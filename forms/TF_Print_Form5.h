@@ -56,6 +56,9 @@ public:
     // committed), refuses a second click while one runs, resets the flag also on failure.
     void guardedClick(const std::function<void(QObject*)>& handler, QObject* sender);
 
+    // Disables a control and greys its background as an inactive border, or gives both back.
+    void lockControl(QWidget* control, bool locked);
+
 protected:
     virtual void retranslate();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -47,4 +47,25 @@ int Arguments::integer(const QString& name, int fallback) const
     return n;
 }
 
+QDate dateOption(const Arguments& a, const QString& name)
+{
+    if (!a.has(name)) throw UsageError(QString("falta --%1 DD/MM/AAAA").arg(name));
+    const QDate d = QDate::fromString(a.value(name), "dd/MM/yyyy");
+    if (!d.isValid()) throw UsageError(QString("--%1 espera uma data dd/mm/aaaa, não '%2'").arg(name, a.value(name)));
+    return d;
+}
+
+double number(const QString& text, const QString& option)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok) throw UsageError(QString("--%1 espera números, não '%2'").arg(option, text));
+    return v;
+}
+
+QString lines(const QString& commaList)
+{
+    return commaList.split(',').join('\n');
+}
+
 } // namespace host

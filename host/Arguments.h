@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QStringList>
 #include <stdexcept>
@@ -31,5 +32,10 @@ private:
     QStringList m_flags;
     QStringList m_positional;
 };
+
+// Readers of option values shared by the batch commands; each refuses with a UsageError.
+QDate dateOption(const Arguments& a, const QString& name);        // dd/mm/yyyy, required
+double number(const QString& text, const QString& option);        // a decimal number
+QString lines(const QString& commaList);                          // "0,1,2" as the lines of a memo
 
 } // namespace host

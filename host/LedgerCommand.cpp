@@ -1,18 +1,13 @@
 #include "host/LedgerCommand.h"
 
-#include "forms/DelimitedExport.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
 #include "host/Arguments.h"
+#include "host/BatchOutput.h"
 #include "host/SuiteSession.h"
 #include "ledger/LedgerBook.h"
 #include "forms/BookOutput.h"
-#include "report/DumpDevice.h"
-#include "report/PdfDevice.h"
-#include "report/Producer.h"
 
-#include <QElapsedTimer>
-#include <QSaveFile>
 
 namespace host {
 
@@ -52,22 +47,6 @@ const char* const usage =
     "  --dump ARQUIVO        imprime o livro como lista de textos por página, com posições em mm\n"
     "  Saída 0: gerado; 1: a execução recusou as opções ou falhou; 2: argumentos inválidos.";
 
-QDate dateOption(const Arguments& a, const QString& name)
-{
-    if (!a.has(name)) throw UsageError(QString("falta --%1 DD/MM/AAAA").arg(name));
-    const QDate d = QDate::fromString(a.value(name), "dd/MM/yyyy");
-    if (!d.isValid()) throw UsageError(QString("--%1 espera uma data dd/mm/aaaa, não '%2'").arg(name, a.value(name)));
-    return d;
-}
-
-double number(const QString& text, const QString& option)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok) throw UsageError(QString("--%1 espera números, não '%2'").arg(option, text));
-    return v;
-}
-
 QStringList parts(const Arguments& a, const QString& name, int count)
 {
     const QStringList p = a.value(name).split(':');
@@ -83,11 +62,6 @@ int originIndex(const QString& code, const QString& option)
     if (index < 0)
         throw UsageError(QString("--%1: origem '%2' desconhecida (DAB, DAC, DAF, AC ou AF)").arg(option, code));
     return index;
-}
-
-QString lines(const QString& commaList)
-{
-    return commaList.split(',').join('\n');
 }
 
 ledger::LedgerRequest requestFrom(const Arguments& a)
@@ -174,61 +148,6 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
     return r;
 }
 
-// The run's messages and files on the command line: the printer is a PDF or a page dump.
-class BatchOutput : public forms::BookOutput
-{
-public:
-    BatchOutput(const Arguments& a, QTextStream& err)
-        : m_csv(a.value("csv")), m_pdf(a.value("pdf")), m_dump(a.value("dump")), m_err(err)
-    {
-        m_clock.start();
-    }
-
-    void refuse(const QString& message, bool) override { m_err << message << "\n"; }
-    bool confirmPrint() override { return true; }
-    int preview(report::Report&) override { return 0; }
-    int print(report::Report& layout) override
-    {
-        report::Producer producer;
-        producer.progress = [this](int pages) {
-            if (pages % 50 == 0) m_err << QString("\rPáginas: %1").arg(pages) << Qt::flush;
-        };
-        int pages = 0;
-        if (!m_pdf.isEmpty()) {
-            report::PdfDevice pdf(m_pdf);
-            pages = producer.produce(layout, pdf);
-        } else {
-            QSaveFile file(m_dump);
-            if (!file.open(QIODevice::WriteOnly))
-                throw frame::Failure(
-                    QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
-            report::DumpDevice dump(&file);
-            pages = producer.produce(layout, dump);
-            if (!file.commit())
-                throw frame::Failure(
-                    QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
-        }
-        m_err << QString("\rPáginas: %1\n").arg(pages);
-        return pages;
-    }
-    void exportRows(db::Query& rows, const QString& fieldList) override
-    {
-        forms::exportDelimited(rows, m_csv, fieldList, [this](int written, int total) {
-            m_err << QString("\rExportando: %1 de %2 linhas").arg(written).arg(total) << Qt::flush;
-        });
-        m_err << "\n";
-    }
-    void progress(const QString& step) override
-    {
-        m_err << QString("%1 (%2 s)\n").arg(step).arg(m_clock.elapsed() / 1000.0, 0, 'f', 1) << Qt::flush;
-    }
-
-private:
-    QString m_csv, m_pdf, m_dump;
-    QTextStream& m_err;
-    QElapsedTimer m_clock;
-};
-
 } // namespace
 
 int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -257,7 +176,7 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err << QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.\n").arg(a.value("company"));
         return 1;
     }
-    BatchOutput output(a, err);
+    BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
     try {
         book.run(request, a.has("csv") ? ledger::LedgerRequest::Output::Export : ledger::LedgerRequest::Output::Print,
                  output);

@@ -4,6 +4,7 @@
 #include "host/Arguments.h"
 #include "host/DemoDbCommand.h"
 #include "host/GuiCommand.h"
+#include "host/JournalCommand.h"
 #include "host/LedgerCommand.h"
 #include "host/SqlCommand.h"
 #include "server/SqlExec.h"
@@ -19,7 +20,8 @@ namespace {
 const char* const usage = "uso: livros COMANDO [opções]\n"
                           "comandos:\n"
                           "  gui       abre o Razão Contábil ou o Diário Geral como a suíte os abre\n"
-                          "  ledger    gera o Razão Contábil em lote (texto delimitado)\n"
+                          "  ledger    gera o Razão Contábil em lote (PDF, páginas ou texto delimitado)\n"
+                          "  journal   gera o Diário Geral em lote (PDF, páginas ou texto delimitado)\n"
                           "  demo-db   escreve um banco de dados de demonstração\n"
                           "  sql       executa um comando SQL no banco de dados da suíte\n"
                           "use \"livros COMANDO --help\" para as opções de cada comando\n";
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
         if (command == "demo-db") return host::runDemoDbCommand(args, out, err);
         if (command == "gui") return host::runGuiCommand(args, out, err);
         if (command == "ledger") return host::runLedgerCommand(args, out, err);
+        if (command == "journal") return host::runJournalCommand(args, out, err);
         throw host::UsageError("comando desconhecido: " + command);
     } catch (const host::UsageError& e) {
         err << "livros " << command << ": " << e.what() << "\n";

@@ -1,16 +1,77 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/TF_Print_Form5.h"
+#include "journal/JournalBook.h"
+
+#include <QPrinter>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace forms {
+class MaskedDateEdit;
+}
 
 namespace journal {
 
-// The General Journal window.
-class TF_RelDiarioGeral : public QDialog
+// The General Journal window: the company, the period, the branches and the printing options,
+// and the three buttons that run the journal (preview, print, export).
+class TF_RelDiarioGeral : public forms::TF_Print_Form5
 {
     Q_OBJECT
 public:
     explicit TF_RelDiarioGeral(QWidget* owner = nullptr);
     ~TF_RelDiarioGeral() override;
+
+    JournalBook book;
+    db::Query& Q_Empresa;
+    db::Query& Q_Filial;
+
+    double empresa = 0; // the company the branch box was last filled for
+
+    QLabel* Label1;
+    QComboBox* DBLookupComboBox1;
+    QLabel* Label21;
+    forms::MaskedDateEdit* AdrockDateTimeEdit1;
+    forms::MaskedDateEdit* AdrockDateTimeEdit2;
+    QLabel* Label2;
+    QPlainTextEdit* MemoFilial;
+    QToolButton* b_filial;
+    QGroupBox* GroupBox1;
+    QCheckBox* CheckBox5; // "Utilizar numeração automática"
+    QLabel *Label9, *Label8;   // "No. Livro:" and the book number
+    QLabel *Label10, *Label11; // "Página inicial:" and the first page
+    QCheckBox* CheckBox6; // "Gravar numeração "
+    QCheckBox* CheckBox1; // "Imprime Objeto de Custo"
+    QCheckBox* CheckBox2; // "Imprime Código Analítico"
+
+    QPrinter printer;
+
+    // --- what the user does ---
+    void FormShow() override;
+    void DBLookupComboBox1CloseUp(); // the company chosen (or left unchanged)
+    void chooseCompanyRow(int row);  // the list moved to a row of Q_Empresa (0-based)
+    void b_filialClick();
+    void CheckBox5Click();
+
+    // --- the run ---
+    JournalRequest readRequest() const;
+    void B_VisualizaClick(QObject* sender) override;
+    void B_ImprimeClick(QObject* sender) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void setTabOrder();
+    double currentCompany() const;
+    void runJournal(JournalRequest::Output output, QObject* sender);
 };
 
 // The most recently created journal window.

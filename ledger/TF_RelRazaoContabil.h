@@ -128,7 +128,6 @@ private:
     void setTabOrder();
     void showKindRow(Kind kind);
     void runLedger(LedgerRequest::Output output);
-    void setLocked(QWidget* w, bool locked);
     double currentCompany() const;
 
     struct SearchButton

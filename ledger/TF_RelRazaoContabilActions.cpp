@@ -10,7 +10,7 @@
 #include "db/Query.h"
 #include "forms/MaskedDateEdit.h"
 #include "forms/RadioGroup.h"
-#include "forms/TF_Exportar.h"
+#include "forms/WindowBookOutput.h"
 #include "forms/TNumEdit.h"
 #include "frame/Failure.h"
 #include "frame/FailureDispatcher.h"
@@ -18,8 +18,6 @@
 #include "frame/ModalUi.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "report/Format.h"
-#include "report/PrinterDevice.h"
-#include "report/Producer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +32,6 @@
 namespace ledger {
 
 namespace {
-
-const QColor inactiveBorder(0xD4, 0xD0, 0xC8);
 
 template <typename Handler> auto guarded(Handler handler)
 {
@@ -157,17 +153,6 @@ double TF_RelRazaoContabil::currentCompany() const
     return const_cast<db::Query&>(Q_Empresa).field("CODIGO_EMPRESA").asDouble();
 }
 
-void TF_RelRazaoContabil::setLocked(QWidget* w, bool locked)
-{
-    w->setEnabled(!locked);
-    QPalette p = w->palette();
-    const QColor base = locked ? inactiveBorder : palette().color(QPalette::Active, QPalette::Base);
-    p.setColor(QPalette::Active, QPalette::Base, base);
-    p.setColor(QPalette::Inactive, QPalette::Base, base);
-    p.setColor(QPalette::Disabled, QPalette::Base, base);
-    w->setPalette(p);
-}
-
 // --- showing the window ---
 
 void TF_RelRazaoContabil::FormShow()
@@ -260,7 +245,7 @@ void TF_RelRazaoContabil::DBLookupComboBox1CloseUp()
         if (!isAffiliate || code > 0) codes << report::plainNumber(code);
     }
     MemoFilial->setPlainText(codes.join('\n'));
-    setLocked(MemoFilial, isAffiliate);
+    lockControl(MemoFilial, isAffiliate);
     b_filial->setEnabled(!isAffiliate);
     empresa = company;
 }
@@ -375,7 +360,7 @@ void TF_RelRazaoContabil::cxRGAtributoClick()
     for (int n = 0; n < 3; ++n) {
         const bool chosen = n == level;
         PnlAtributoN[n]->setEnabled(chosen);
-        setLocked(EditAtributo[n], !chosen);
+        lockControl(EditAtributo[n], !chosen);
         if (!chosen) CBQuebraAtributo[n]->setChecked(false);
     }
 }
@@ -474,50 +459,13 @@ LedgerRequest TF_RelRazaoContabil::readRequest() const
     return r;
 }
 
-namespace {
-
-// The run's results in the window: error boxes, the print dialog, the preview window, the
-// printer and the export dialog.
-class WindowOutput : public forms::BookOutput
-{
-public:
-    WindowOutput(TF_RelRazaoContabil& window, QObject* sender) : m_window(window), m_sender(sender) {}
-
-    void refuse(const QString& message, bool focusBranches) override
-    {
-        frame::ModalUi::instance().message(frame::ModalUi::Icon::Error, message);
-        if (focusBranches) m_window.MemoFilial->setFocus();
-    }
-    bool confirmPrint() override { return m_window.PrintDialog1(m_window.printer); }
-    int preview(report::Report& layout) override { return m_window.Preview(m_sender, layout); }
-    int print(report::Report& layout) override
-    {
-        report::PrinterDevice device(m_window.printer);
-        return report::Producer().produce(layout, device);
-    }
-    void exportRows(db::Query& rows, const QString& fieldList) override
-    {
-        std::unique_ptr<forms::TF_Exportar> dialog(new forms::TF_Exportar(&m_window));
-        dialog->prc_set_query(&rows);
-        dialog->prc_set_JsonFields(fieldList);
-        dialog->prc_set_formaExportacao(2);
-        frame::ModalUi::instance().execWindow(*dialog);
-    }
-
-private:
-    TF_RelRazaoContabil& m_window;
-    QObject* m_sender;
-};
-
-} // namespace
-
 void TF_RelRazaoContabil::runLedger(LedgerRequest::Output output)
 {
     const LedgerRequest request = readRequest();
     QObject* sender = output == LedgerRequest::Output::Preview ? static_cast<QObject*>(B_Visualiza)
                       : output == LedgerRequest::Output::Print ? static_cast<QObject*>(B_Imprime)
                                                                : static_cast<QObject*>(bExportarPDF);
-    WindowOutput to(*this, sender);
+    forms::WindowBookOutput to(*this, printer, MemoFilial, sender);
     // a summary of kinds 0 to 2 spans every classification, and says so in its fields
     auto showClassificationRange = server::onExit([&] {
         if (request.groupAll && request.kind != Kind::Classification) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "forms/BookOutput.h"
+
+class QObject;
+class QPrinter;
+class QWidget;
+
+namespace forms {
+
+class TF_Print_Form5;
+
+// A book's run in its window: refusals in an error box (the focus then on the branch list),
+// the printer dialog, the preview window, the printer, and the export dialog.
+class WindowBookOutput : public BookOutput
+{
+public:
+    WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QWidget* branches, QObject* sender)
+        : m_window(window), m_printer(printer), m_branches(branches), m_sender(sender)
+    {
+    }
+
+    void refuse(const QString& message, bool focusBranches) override;
+    bool confirmPrint() override;
+    int preview(report::Report& layout) override;
+    int print(report::Report& layout) override;
+    void exportRows(db::Query& rows, const QString& fieldList) override;
+
+private:
+    TF_Print_Form5& m_window;
+    QPrinter& m_printer;
+    QWidget* m_branches;
+    QObject* m_sender;
+};
+
+} // namespace forms

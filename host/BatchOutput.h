@@ -1,0 +1,30 @@
+#pragma once
+
+#include "forms/BookOutput.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace host {
+
+// A book's run on the command line: refusals and progress on standard error, the printer is
+// a PDF file or a page dump, the export a delimited-text file.
+class BatchOutput : public forms::BookOutput
+{
+public:
+    BatchOutput(QString csv, QString pdf, QString dump, QTextStream& err);
+
+    void refuse(const QString& message, bool) override;
+    bool confirmPrint() override { return true; }
+    int preview(report::Report&) override { return 0; }
+    int print(report::Report& layout) override;
+    void exportRows(db::Query& rows, const QString& fieldList) override;
+    void progress(const QString& step) override;
+
+private:
+    QString m_csv, m_pdf, m_dump;
+    QTextStream& m_err;
+    QElapsedTimer m_clock;
+};
+
+} // namespace host

@@ -1,0 +1,232 @@
+// The journal run: checks the period and the branches, fills scratch list 1, composes the
+// header texts, opens the items and hands the layout to the output; and the book counters.
+
+#include "journal/JournalBook.h"
+
+#include "db/Database.h"
+#include "forms/BookOutput.h"
+#include "frame/Failure.h"
+#include "frame/Helpers.h"
+#include "frame/TaggedValue.h"
+#include "journal/JournalLayout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace journal {
+
+namespace {
+
+// The lines of the branch box, as typed (a CR before the line feed is not part of the line).
+QStringList memoLines(const QString& text)
+{
+    QStringList lines = text.split('\n');
+    for (QString& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    return lines;
+}
+
+db::Value dateValue(const std::optional<QDate>& d)
+{
+    return d ? db::Value(*d) : db::Value();
+}
+
+} // namespace
+
+JournalBook::JournalBook(db::Database& database) : data(database), m_database(database) {}
+
+JournalBook::~JournalBook() = default;
+
+bool JournalBook::selectCompany(double code)
+{
+    db::Query& q = data.Q_Empresa;
+    if (!q.isOpen()) q.open();
+    for (q.first(); !q.eof(); q.next())
+        if (q.field("CODIGO_EMPRESA").asDouble() == code) return true;
+    q.first();
+    return false;
+}
+
+report::Report& JournalBook::layout()
+{
+    if (!m_layout) m_layout = std::make_unique<JournalLayout>(*this);
+    return m_layout->ppRelatorio;
+}
+
+QString JournalBook::exportFields()
+{
+    static const std::pair<const char*, const char*> fields[] = {
+        {"SEQUENCIAL_DIA", "Seq"},       {"CODIGO_OBJETO_CUSTO", "Obj"}, {"CODIGO_FILIAL", "Filial"},
+        {"CONTA", "Conta"},              {"DOCUMENTO", "Documento"},     {"HISTORICO_FINAL", "Histórico"},
+        {"ANALITICO", "Analítico"},      {"DEBITO", "Débito"},           {"CREDITO", "Crédito"},
+        {"USUARIO_CRIACAO", "Usuário"},  {"DATA_CRIACAO", "Data Criação"},
+    };
+    QJsonArray list;
+    for (const auto& [campo, descricao] : fields)
+        list.append(QJsonObject{{"campo", QString::fromUtf8(campo)}, {"descricao", QString::fromUtf8(descricao)}});
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+void JournalBook::run(const JournalRequest& options, JournalRequest::Output output, forms::BookOutput& to)
+{
+    request = options;
+    m_printedPages = 0;
+    checkPeriod(to);
+    const int activeBranches = activeBranchCount();
+    checkBranchesGiven(to);
+    listBranches(activeBranches, to);
+    loadCounters();
+    // a cancelled printer dialog prints nothing, and nothing is written back
+    if (output == JournalRequest::Output::Print && !to.confirmPrint()) return;
+    composeHeader();
+    to.progress(QString::fromUtf8("Lendo os lançamentos"));
+    openItems();
+    readReleases();
+    produce(output, to);
+    writeBackNumbering();
+}
+
+void JournalBook::checkPeriod(forms::BookOutput& to)
+{
+    if (!request.from || !request.to) {
+        to.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
+        throw frame::Abort();
+    }
+    if (*request.to < *request.from) {
+        to.refuse(QString::fromUtf8("Data Inicial não pode ser maior que a Data Final!"), false);
+        throw frame::Abort();
+    }
+}
+
+int JournalBook::activeBranchCount()
+{
+    db::Query q(m_database);
+    q.setSql(JournalDataSets::sql("quantidade_filiais"));
+    q.param("CODIGO_EMPRESA").value = request.company;
+    q.open();
+    return q.isEmpty() ? 0 : q.field("QTDE").asInteger();
+}
+
+void JournalBook::checkBranchesGiven(forms::BookOutput& to)
+{
+    if (request.branchText.isEmpty()) {
+        to.refuse(QString::fromUtf8("É necessário informar a filial!"), true);
+        throw frame::Abort();
+    }
+}
+
+void JournalBook::listBranches(int activeBranches, forms::BookOutput& to)
+{
+    const double owner = frame::EmpresaDaFilial(request.company);
+    frame::LimpaClausulaIn(frame::clausulaIn::filiais);
+    QString text;
+    int listed = 0;
+    for (const QString& line : memoLines(request.branchText)) {
+        if (line.trimmed().isEmpty()) continue;
+        db::Query& q = data.Q_Id;
+        q.close();
+        q.param("codigo_filial").value = line;
+        q.param("codigo_empresa").value = owner;
+        q.open();
+        if (q.isEmpty()) {
+            to.refuse(QString::fromUtf8("Filial (") + line + QString::fromUtf8(") não cadastrada para empresa informada!"),
+                      true);
+            throw frame::Abort();
+        }
+        frame::InsereClausulaIn(frame::clausulaIn::filiais, frame::TaggedValue::real(q.field("ID_FILIAL").asDouble()));
+        text = text.isEmpty() ? line.trimmed() : text + " / " + line.trimmed();
+        ++listed;
+    }
+    if (listed == activeBranches) text = "<Todas>";
+    if (listed == 1) text = data.Q_Id.field("RAZAO_FILIAL").asString(); // the one branch's name wins
+    header.filial = text;
+}
+
+void JournalBook::loadCounters()
+{
+    numero_livro = pagina_livro = pagina_maxima = 0;
+    if (request.numbering || request.writeNumbering) Pesquisa_Numero_Livro();
+    else pagina_livro = 1; // without numbering the first page prints as 2
+}
+
+void JournalBook::Pesquisa_Numero_Livro()
+{
+    db::Query q(m_database);
+    q.setSql(JournalDataSets::sql("numero_livro"));
+    q.param("empresa").value = request.company;
+    q.param("Data_Final").value = dateValue(request.to);
+    q.open();
+    const bool found = !q.isEmpty();
+    numero_livro = found ? q.field("numero_livro").asDouble() : 0;
+    pagina_livro = found ? q.field("ultima_pagina").asDouble() : 0;
+    pagina_maxima = found ? q.field("pagina_razao").asDouble() : 0;
+}
+
+void JournalBook::composeHeader()
+{
+    header.empresa = request.companyText;
+    header.periodo = request.fromText + " a " + request.toText;
+    const bool listed = selectCompany(request.company);
+    header.cnpj = listed ? data.Q_Empresa.field("CGC").asString() : QString();
+    header.inscricaoEstadual = listed ? data.Q_Empresa.field("INSCRICAO_ESTADUAL").asString() : QString();
+}
+
+void JournalBook::openItems()
+{
+    db::Query& q = data.Q_Relatorio;
+    q.close();
+    q.param("Codigo_Empresa").value = request.company;
+    q.param("Data_Inicial").value = dateValue(request.from);
+    q.param("Data_Final").value = dateValue(request.to);
+    q.open();
+}
+
+void JournalBook::readReleases()
+{
+    db::Query& q = data.Q_Liberacao;
+    q.close();
+    q.param("DATA_INICIAL").value = dateValue(request.from);
+    q.param("CODIGO_EMPRESA").value = request.company;
+    q.open();
+    header.msgVisible = !q.isEmpty() && !q.field("DATAS").isNull();
+    header.msg = header.msgVisible
+                     ? QString::fromUtf8("Os dados deste relatório podem estar inconsistentes, pois houve liberação de "
+                                         "fechamento nos dias ")
+                           + q.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.")
+                     : QString();
+}
+
+void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)
+{
+    switch (output) {
+    case JournalRequest::Output::Export:
+        to.progress(QString::fromUtf8("Exportando"));
+        to.exportRows(data.Q_Relatorio, exportFields());
+        break;
+    case JournalRequest::Output::Preview:
+        to.progress(QString::fromUtf8("Gerando as páginas"));
+        m_printedPages = to.preview(layout()); // pages printed from the preview window
+        break;
+    case JournalRequest::Output::Print:
+        to.progress(QString::fromUtf8("Gerando as páginas"));
+        m_printedPages = to.print(layout());
+        break;
+    }
+}
+
+// Stores the pages printed as used: only pages that were printed, so a preview alone, an
+// export or a cancelled print leaves the book as it was.
+void JournalBook::writeBackNumbering()
+{
+    if (!request.writeNumbering || m_printedPages == 0) return;
+    db::Query q(m_database);
+    q.setSql(JournalDataSets::sql("grava_numeracao"));
+    q.param("pagina").value = double(m_printedPages) + pagina_livro;
+    q.param("livro").value = numero_livro;
+    q.param("empresa").value = request.company;
+    q.param("Data_Final").value = dateValue(request.to);
+    q.execute();
+}
+
+} // namespace journal
