@@ -17,8 +17,7 @@ class WindowBookOutput : public BookOutput
 public:
     WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QWidget* branches, QObject* sender)
         : m_window(window), m_printer(printer), m_branches(branches), m_sender(sender)
-    {
-    }
+    {}
 
     void refuse(const QString& message, bool focusBranches) override;
     bool confirmPrint() override;

@@ -34,8 +34,8 @@ private:
 };
 
 // Readers of option values shared by the batch commands; each refuses with a UsageError.
-QDate dateOption(const Arguments& a, const QString& name);        // dd/mm/yyyy, required
-double number(const QString& text, const QString& option);        // a decimal number
-QString lines(const QString& commaList);                          // "0,1,2" as the lines of a memo
+QDate dateOption(const Arguments& a, const QString& name); // dd/mm/yyyy, required
+double number(const QString& text, const QString& option); // a decimal number
+QString lines(const QString& commaList);                   // "0,1,2" as the lines of a memo
 
 } // namespace host

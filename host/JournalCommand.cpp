@@ -74,7 +74,8 @@ int runJournalCommand(const QStringList& args, QTextStream& out, QTextStream& er
     request.companyText = book.data.Q_Empresa.field("EMPRESA").asString(); // as the window's list shows it
     BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
     try {
-        book.run(request, a.has("csv") ? journal::JournalRequest::Output::Export : journal::JournalRequest::Output::Print,
+        book.run(request,
+                 a.has("csv") ? journal::JournalRequest::Output::Export : journal::JournalRequest::Output::Print,
                  output);
     } catch (const frame::Abort&) {
         return 1; // the run has said why

@@ -1,13 +1,12 @@
 #include "host/LedgerCommand.h"
 
+#include "forms/BookOutput.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
 #include "host/Arguments.h"
 #include "host/BatchOutput.h"
 #include "host/SuiteSession.h"
 #include "ledger/LedgerBook.h"
-#include "forms/BookOutput.h"
-
 
 namespace host {
 

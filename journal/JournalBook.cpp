@@ -57,10 +57,12 @@ report::Report& JournalBook::layout()
 QString JournalBook::exportFields()
 {
     static const std::pair<const char*, const char*> fields[] = {
-        {"SEQUENCIAL_DIA", "Seq"},       {"CODIGO_OBJETO_CUSTO", "Obj"}, {"CODIGO_FILIAL", "Filial"},
-        {"CONTA", "Conta"},              {"DOCUMENTO", "Documento"},     {"HISTORICO_FINAL", "Histórico"},
-        {"ANALITICO", "Analítico"},      {"DEBITO", "Débito"},           {"CREDITO", "Crédito"},
-        {"USUARIO_CRIACAO", "Usuário"},  {"DATA_CRIACAO", "Data Criação"},
+        {"SEQUENCIAL_DIA", "Seq"},        {"CODIGO_OBJETO_CUSTO", "Obj"},
+        {"CODIGO_FILIAL", "Filial"},      {"CONTA", "Conta"},
+        {"DOCUMENTO", "Documento"},       {"HISTORICO_FINAL", "Histórico"},
+        {"ANALITICO", "Analítico"},       {"DEBITO", "Débito"},
+        {"CREDITO", "Crédito"},           {"USUARIO_CRIACAO", "Usuário"},
+        {"DATA_CRIACAO", "Data Criação"},
     };
     QJsonArray list;
     for (const auto& [campo, descricao] : fields)
@@ -130,7 +132,8 @@ void JournalBook::listBranches(int activeBranches, forms::BookOutput& to)
         q.param("codigo_empresa").value = owner;
         q.open();
         if (q.isEmpty()) {
-            to.refuse(QString::fromUtf8("Filial (") + line + QString::fromUtf8(") não cadastrada para empresa informada!"),
+            to.refuse(QString::fromUtf8("Filial (") + line
+                          + QString::fromUtf8(") não cadastrada para empresa informada!"),
                       true);
             throw frame::Abort();
         }

@@ -24,11 +24,11 @@ class JournalLayout;
 // The texts the run composes for the head of every page.
 struct JournalHeader
 {
-    QString empresa; // the company as the list shows it
-    QString filial;  // the branch text: "<Todas>", one branch's name, or the codes typed
-    QString periodo; // the two dates as typed, joined by " a "
+    QString empresa;                 // the company as the list shows it
+    QString filial;                  // the branch text: "<Todas>", one branch's name, or the codes typed
+    QString periodo;                 // the two dates as typed, joined by " a "
     QString cnpj, inscricaoEstadual; // of the company row
-    QString msg;     // the closing-release warning
+    QString msg;                     // the closing-release warning
     bool msgVisible = false;
 };
 

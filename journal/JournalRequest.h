@@ -12,9 +12,9 @@ struct JournalRequest
 {
     enum class Output { Preview, Print, Export };
 
-    double company = 0;           // CODIGO_EMPRESA of the chosen company
-    QString companyText;          // the company as the list shows it: code, " - ", name
-    std::optional<QDate> from;    // empty mask or not a day: nullopt
+    double company = 0;        // CODIGO_EMPRESA of the chosen company
+    QString companyText;       // the company as the list shows it: code, " - ", name
+    std::optional<QDate> from; // empty mask or not a day: nullopt
     std::optional<QDate> to;
     QString fromText, toText;     // the two dates as typed (the header prints them so)
     QString branchText;           // the branch box as typed (one code per line)

@@ -21,7 +21,8 @@ TF_RelDiarioGeral* F_RelDiarioGeral = nullptr;
 
 namespace {
 
-QLabel* label(const char* name, const char* text, QWidget* parent, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
+QLabel* label(const char* name, const char* text, QWidget* parent,
+              Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setObjectName(name);

@@ -42,12 +42,12 @@ public:
     QPlainTextEdit* MemoFilial;
     QToolButton* b_filial;
     QGroupBox* GroupBox1;
-    QCheckBox* CheckBox5; // "Utilizar numeração automática"
+    QCheckBox* CheckBox5;      // "Utilizar numeração automática"
     QLabel *Label9, *Label8;   // "No. Livro:" and the book number
     QLabel *Label10, *Label11; // "Página inicial:" and the first page
-    QCheckBox* CheckBox6; // "Gravar numeração "
-    QCheckBox* CheckBox1; // "Imprime Objeto de Custo"
-    QCheckBox* CheckBox2; // "Imprime Código Analítico"
+    QCheckBox* CheckBox6;      // "Gravar numeração "
+    QCheckBox* CheckBox1;      // "Imprime Objeto de Custo"
+    QCheckBox* CheckBox2;      // "Imprime Código Analítico"
 
     QPrinter printer;
 

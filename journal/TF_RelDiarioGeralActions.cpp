@@ -78,6 +78,11 @@ void TF_RelDiarioGeral::FormShow()
     const int row = DBLookupComboBox1->findData(double(frame::EmpresaAtual().toInt()));
     DBLookupComboBox1->setCurrentIndex(row);
     chooseCompanyRow(std::max(0, row));
+    if (AdrockDateTimeEdit1->isEmptyMask() && AdrockDateTimeEdit2->isEmptyMask()) {
+        // today, as the ledger opens, until the user types a period
+        AdrockDateTimeEdit1->setDate(QDate::currentDate());
+        AdrockDateTimeEdit2->setDate(QDate::currentDate());
+    }
     // the branch box is filled when the user leaves or closes the company list
     empresa = 0;
 }
@@ -120,7 +125,8 @@ void TF_RelDiarioGeral::b_filialClick()
     MemoFilial->setFocus();
     const QString sql =
         frame::substituteNumber(JournalDataSets::sql("pesquisa_filiais").join('\n'), "EMPRESA", currentCompany());
-    const frame::TaggedValue value = lookup::searchDialog().Open(sql, 1, 2, 2, lookup::pgStyle::pgWordSearch, QString());
+    const frame::TaggedValue value =
+        lookup::searchDialog().Open(sql, 1, 2, 2, lookup::pgStyle::pgWordSearch, QString());
     if (!value.isNull()) MemoFilial->appendPlainText(value.toString());
 }
 

@@ -1,8 +1,8 @@
 // The ledger run: checks the period and the branches, fills the scratch lists, composes the
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
-#include "ledger/LedgerBook.h"
 #include "forms/BookOutput.h"
+#include "ledger/LedgerBook.h"
 #include "server/ScopeExit.h"
 
 #include "db/Database.h"

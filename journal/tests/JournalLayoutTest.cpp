@@ -51,17 +51,20 @@ TEST_F(JournalLayoutTest, OneEntryAloneKeepsItsSeqInTheCountedPass)
     // The pages are produced twice (the first pass counts them): the second pass must not take
     // the entry's first item for a repetition of the first pass's last one.
     addEntries(QDate(2025, 3, 3), 1, 2, 4.0);
-    EXPECT_EQ(body(print(march()).front()).mid(1, 2),
-              (QStringList{"100 | 1101 | DOC 100 | PAGAMENTO DOC 100 LOTE | 4,00", "1101 | PAGAMENTO DOC 100 LOTE | 4,00"}));
+    EXPECT_EQ(
+        body(print(march()).front()).mid(1, 2),
+        (QStringList{"100 | 1101 | DOC 100 | PAGAMENTO DOC 100 LOTE | 4,00", "1101 | PAGAMENTO DOC 100 LOTE | 4,00"}));
 }
 
 TEST_F(JournalLayoutTest, TheHistoryIsOneLineOfAtMost350Characters)
 {
     addEntries(QDate(2025, 3, 3), 1, 1, 1.0);
     // "PAGAMENTO DOC 100 " and a complement of 400 letters without a blank, then the item's own
-    server::exec(suite.db, "UPDATE VORTA_FIS_LANCAMENTO_CONTABIL SET COMPLEMENTO = 'A' || substr(hex(zeroblob(200)), 1, 399) "
-                           "WHERE ID_LANCAMENTO_CONTABIL = 100");
-    server::exec(suite.db, "UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET COMPLEMENTO = 'FIM' WHERE ID_ITEM_LANCAMENTO = 10000");
+    server::exec(suite.db,
+                 "UPDATE VORTA_FIS_LANCAMENTO_CONTABIL SET COMPLEMENTO = 'A' || substr(hex(zeroblob(200)), 1, 399) "
+                 "WHERE ID_LANCAMENTO_CONTABIL = 100");
+    server::exec(suite.db,
+                 "UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET COMPLEMENTO = 'FIM' WHERE ID_ITEM_LANCAMENTO = 10000");
     print(march());
     QString history;
     for (const report::DumpText& t : out.pages.front().texts)
@@ -125,9 +128,10 @@ TEST_F(JournalLayoutTest, ColumnOptionsEmptyTheirColumnsAndWidenTheHistory)
 
     r.costObjectColumn = r.analyticColumn = false;
     const report::DumpPage without = print(r).front();
-    EXPECT_FALSE(without.find("O. Custo") || without.find("Analítico") || without.find("12") || without.find("DAB - 501"));
+    EXPECT_FALSE(without.find("O. Custo") || without.find("Analítico") || without.find("12")
+                 || without.find("DAB - 501"));
     const report::DumpText& history = textOf(without, "PAGAMENTO DOC 100 LOTE");
-    EXPECT_NEAR(history.width, 316 * 25.4 / 96, 0.01); // 83.6 mm, over the analytic column
+    EXPECT_NEAR(history.width, 316 * 25.4 / 96, 0.01);                       // 83.6 mm, over the analytic column
     EXPECT_NEAR(history.x, textOf(with, "PAGAMENTO DOC 100 LOTE").x, 0.001); // nothing else moves
     EXPECT_NEAR(textOf(without, "1101").x, textOf(with, "1101").x, 0.001);
 }

@@ -78,11 +78,11 @@ TEST_F(JournalRunTest, ChecksRefuseWithTheWindowsMessages)
 TEST_F(JournalRunTest, BranchTextOfTheHeader)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "< Matriz >"},                  // one branch: its name
-        {"1", "1-ALFA FILIAL NORTE"},         // the branch code and the company's name
-        {"0\n1\n2", "<Todas>"},               // every active branch and the head office
-        {"2\n\n  \n0", "2 / 0"},              // blank lines add nothing
-        {" 1 \n2", "1 / 2"},                  // the codes trimmed
+        {"0", "< Matriz >"},          // one branch: its name
+        {"1", "1-ALFA FILIAL NORTE"}, // the branch code and the company's name
+        {"0\n1\n2", "<Todas>"},       // every active branch and the head office
+        {"2\n\n  \n0", "2 / 0"},      // blank lines add nothing
+        {" 1 \n2", "1 / 2"},          // the codes trimmed
     };
     for (const auto& [typed, text] : cases) {
         JournalRequest r = quarter();
@@ -99,13 +99,15 @@ TEST_F(JournalRunTest, HeadOfThePage)
     const std::vector<report::DumpPage> pages = print(quarter());
     ASSERT_EQ(pages.size(), 1u);
     const QStringList head = pages[0].lineTexts().mid(0, 5);
-    EXPECT_EQ(head, (QStringList{
-                        "Diário Geral",
-                        "Empresa: | 1 - ALFA COMERCIO LTDA | CNPJ: | 12.345.678/0001-90 | Inscr. Estadual: | 110.042.490.114",
-                        "Filial: | <Todas>",
-                        "Período: | 01/01/2025 a 31/03/2025",
-                        "Utilizar numeração automática | Gravar numeração | Imprime Objeto de Custo | Imprime Código Analítico",
-                    }));
+    EXPECT_EQ(
+        head,
+        (QStringList{
+            "Diário Geral",
+            "Empresa: | 1 - ALFA COMERCIO LTDA | CNPJ: | 12.345.678/0001-90 | Inscr. Estadual: | 110.042.490.114",
+            "Filial: | <Todas>",
+            "Período: | 01/01/2025 a 31/03/2025",
+            "Utilizar numeração automática | Gravar numeração | Imprime Objeto de Custo | Imprime Código Analítico",
+        }));
     EXPECT_EQ(pages[0].checks, 4);
     EXPECT_EQ(pages[0].checked, 2); // the two column options
 }
@@ -137,8 +139,8 @@ TEST_F(JournalRunTest, ExportHoldsTheElevenColumnsWhateverTheOptions)
     r.costObjectColumn = r.analyticColumn = false;
     book->run(r, Output::Export, out);
     ASSERT_EQ(out.rows.size(), 6u); // the headings and the five items of January
-    EXPECT_EQ(out.rows[0], (QStringList{"Seq", "Obj", "Filial", "Conta", "Documento", "Histórico", "Analítico", "Débito",
-                                        "Crédito", "Usuário", "Data Criação"}));
+    EXPECT_EQ(out.rows[0], (QStringList{"Seq", "Obj", "Filial", "Conta", "Documento", "Histórico", "Analítico",
+                                        "Débito", "Crédito", "Usuário", "Data Criação"}));
     // E2's first item: the history's four parts joined by blanks, the last one missing
     EXPECT_EQ(out.rows[3], (QStringList{"1", "10", "", "1102", "NF 200", "PAGAMENTO NF 200 COMPRA DE MERCADORIA ",
                                         "DAB - 501", "300", "", "JOAO", "15/01/2025 10:00:00"}));
@@ -159,10 +161,10 @@ TEST_F(JournalRunTest, PageNumbersFollowTheBook)
         const char* firstPage;
         double bookAfter;
     } cases[] = {
-        {"no numbering", false, 40, 0, "2", 0},        // the first page prints as 2
-        {"numbering", true, 40, 0, "41", 2},           // the book goes on
-        {"no book size", true, 999, 0, "1.000", 2},    // page 1000 reads 1.000
-        {"over the size", true, 520, 500, "3", 3},     // a new book from page 3, raised once
+        {"no numbering", false, 40, 0, "2", 0},     // the first page prints as 2
+        {"numbering", true, 40, 0, "41", 2},        // the book goes on
+        {"no book size", true, 999, 0, "1.000", 2}, // page 1000 reads 1.000
+        {"over the size", true, 520, 500, "3", 3},  // a new book from page 3, raised once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

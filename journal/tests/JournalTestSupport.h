@@ -62,12 +62,13 @@ protected:
                                        .arg(date)
                                        .arg(id));
             for (int i = 0; i < items; ++i)
-                server::exec(suite.db, QString("INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES (%1, %2, 4, NULL, "
-                                               "NULL, '.', NULL, %3, '%4', NULL)")
-                                           .arg(id * 100 + i)
-                                           .arg(id)
-                                           .arg(amount)
-                                           .arg(i % 2 == 0 ? 'D' : 'C'));
+                server::exec(suite.db,
+                             QString("INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES (%1, %2, 4, NULL, "
+                                     "NULL, '.', NULL, %3, '%4', NULL)")
+                                 .arg(id * 100 + i)
+                                 .arg(id)
+                                 .arg(amount)
+                                 .arg(i % 2 == 0 ? 'D' : 'C'));
         }
         return entries * ((items + 1) / 2) * amount;
     }
@@ -102,15 +103,13 @@ protected:
     static const report::DumpText& textOf(const report::DumpPage& page, const QString& text)
     {
         const report::DumpText* found = page.find(text);
-        if (!found) throw std::runtime_error(("no \"" + text + "\" on page " + QString::number(page.number)).toStdString());
+        if (!found)
+            throw std::runtime_error(("no \"" + text + "\" on page " + QString::number(page.number)).toStdString());
         return *found;
     }
 
     // The official page number printed on a page.
-    static QString pageNumber(const report::DumpPage& page)
-    {
-        return page.lineTexts().last().section(" | ", -1);
-    }
+    static QString pageNumber(const report::DumpPage& page) { return page.lineTexts().last().section(" | ", -1); }
 };
 
 } // namespace journal::testing

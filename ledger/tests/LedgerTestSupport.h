@@ -11,8 +11,8 @@
 
 namespace ledger::testing {
 
-using forms::testing::RecordingOutput;
 using forms::testing::cents;
+using forms::testing::RecordingOutput;
 
 // The ledger of the small suite database: the book on its session, company 1 chosen.
 class SmallSuiteLedgerTest : public ::testing::Test

@@ -49,12 +49,16 @@ TEST(Exports, TheHostLoadsSynchronisesOpensAndReleasesTheModule)
 
     // modal: the call returns when the user closes the window
     QString seen;
-    QTimer::singleShot(0, [&] {
+    QTimer closer; // the window takes its time to show (its creation runs pending events first)
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget* w = QApplication::activeModalWidget()) {
+            closer.stop();
             seen = w->windowTitle();
             w->close();
         }
     });
+    closer.start();
     journal(nullptr, 1);
     EXPECT_EQ(seen, QString::fromUtf8("Diário Geral"));
 

@@ -1,0 +1,234 @@
+// The journal window on the demo database, under the offscreen platform, worked as a user
+// works it: the show and close-up steps, the branch box of an owner of associated companies,
+// the numbering boxes, the checks, and runs from the tool bar.
+
+#include "forms/MaskedDateEdit.h"
+#include "forms/TF_Exportar.h"
+#include "forms/TF_Preview.h"
+#include "frame/DataModule.h"
+#include "frame/testing/RecordingModalUi.h"
+#include "journal/TF_RelDiarioGeral.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+#include "report/PageViewer.h"
+#include "server/SqlExec.h"
+#include "server/SuiteServer.h"
+#include "server/demo/DemoData.h"
+#include "server/testing/QtPrinters.h"
+#include "server/testing/SmallSuite.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace journal;
+using server::testing::scalar;
+
+namespace {
+
+class JournalWindowTest : public ::testing::Test
+{
+protected:
+    static QTemporaryDir* dir;
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        server::demo::DemoOptions options;
+        options.items = 3000;
+        server::demo::writeDemoDatabase(dir->filePath("demo.db"), options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete lookup::F_PesquisaGlobal5;
+        delete dir;
+    }
+
+    frame::testing::RecordingModalUi ui;
+    frame::TDataModule_Library module;
+    sqlite3* db = nullptr;
+    std::unique_ptr<TF_RelDiarioGeral> window;
+
+    void SetUp() override
+    {
+        db = server::openSession(dir->filePath("demo.db"));
+        server::exec(db, "SELECT VORTA_SET_NLS_PARAMETERS()");
+        module.adopt(db);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        module.Database1.close();
+        server::closeSession(db);
+    }
+
+    // Opens the window as the suite would with the session's company.
+    TF_RelDiarioGeral& open(int sessionCompany)
+    {
+        module.SetEmpresa(sessionCompany);
+        window = std::make_unique<TF_RelDiarioGeral>();
+        window->show();
+        return *window;
+    }
+    void choose(double company)
+    {
+        const int row = window->DBLookupComboBox1->findData(company);
+        ASSERT_GE(row, 0);
+        window->DBLookupComboBox1->setCurrentIndex(row);
+        emit window->DBLookupComboBox1->activated(row);
+    }
+    QStringList branchLines() const { return window->MemoFilial->toPlainText().split('\n'); }
+    QString counters()
+    {
+        return scalar(db, "SELECT NUMERO_LIVRO || '/' || ULTIMA_PAGINA FROM VORTA_FIS_CONFIGURACAO_EXERCICIO "
+                          "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIO = '2026-01-01 00:00:00'");
+    }
+    // June 2026 of company 1, every branch.
+    void june()
+    {
+        window->AdrockDateTimeEdit1->setDate(QDate(2026, 6, 1));
+        window->AdrockDateTimeEdit2->setDate(QDate(2026, 6, 30));
+    }
+};
+
+QTemporaryDir* JournalWindowTest::dir = nullptr;
+
+TEST_F(JournalWindowTest, ShowSelectsTheCurrentCompanyAndCloseUpFillsItsBranches)
+{
+    TF_RelDiarioGeral& w = open(1);
+    EXPECT_EQ(w.size(), QSize(522, 377));
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Diário Geral"));
+    EXPECT_TRUE(w.B_Exportar->isVisibleTo(&w));
+    EXPECT_EQ(w.DBLookupComboBox1->currentText(), "1 - ALFA DISTRIBUIDORA DE ALIMENTOS LTDA");
+    EXPECT_EQ(w.empresa, 0);
+    EXPECT_TRUE(w.MemoFilial->toPlainText().isEmpty()); // filled only when the list closes or is left
+    EXPECT_TRUE(w.CheckBox1->isChecked() && w.CheckBox2->isChecked());
+    EXPECT_TRUE(w.Label8->isHidden() && w.Label11->isHidden() && w.CheckBox6->isHidden());
+
+    emit w.DBLookupComboBox1->activated(w.DBLookupComboBox1->currentIndex());
+    EXPECT_EQ(branchLines(), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(w.empresa, 1);
+
+    // an owner of associated companies: its branches without the head office, locked
+    choose(2);
+    EXPECT_EQ(branchLines(), QStringList{"4"});
+    EXPECT_FALSE(w.MemoFilial->isEnabled());
+    EXPECT_FALSE(w.b_filial->isEnabled());
+
+    choose(1);
+    EXPECT_TRUE(w.MemoFilial->isEnabled() && w.b_filial->isEnabled());
+    w.MemoFilial->setPlainText("2");
+    choose(1); // the same company again: the box stays as edited
+    EXPECT_EQ(branchLines(), QStringList{"2"});
+
+    if (!qEnvironmentVariableIsEmpty("LIVROS_GRAB")) w.grab().save(qEnvironmentVariable("LIVROS_GRAB"));
+}
+
+TEST_F(JournalWindowTest, NumberingBoxesShowTheStoredCounters)
+{
+    TF_RelDiarioGeral& w = open(1);
+    june();
+    w.CheckBox5->click();
+    EXPECT_FALSE(w.Label8->isHidden() || w.Label9->isHidden() || w.Label10->isHidden() || w.Label11->isHidden());
+    EXPECT_EQ(w.Label8->text(), "6");
+    EXPECT_EQ(w.Label11->text(), "41"); // the stored last page + 1
+
+    // no fiscal year holds the last day: book 0, first page 1
+    w.AdrockDateTimeEdit2->setDate(QDate(2027, 1, 31));
+    w.CheckBox2->click(); // any of the three boxes reloads the counters
+    EXPECT_EQ(w.Label8->text(), "0");
+    EXPECT_EQ(w.Label11->text(), "1");
+
+    // "Gravar numeração " keeps its check mark while hidden
+    w.CheckBox6->setChecked(true);
+    w.CheckBox5->click();
+    EXPECT_TRUE(w.CheckBox6->isHidden());
+    EXPECT_TRUE(w.readRequest().writeNumbering);
+}
+
+TEST_F(JournalWindowTest, ChecksShowTheirMessages)
+{
+    TF_RelDiarioGeral& w = open(1);
+    emit w.DBLookupComboBox1->activated(w.DBLookupComboBox1->currentIndex());
+    june();
+    w.AdrockDateTimeEdit1->clear(); // the empty mask
+    w.B_Visualiza->click();
+    w.AdrockDateTimeEdit1->setDate(QDate(2026, 7, 1));
+    w.B_Visualiza->click();
+    june();
+    w.MemoFilial->clear();
+    w.B_Imprime->click();
+    w.MemoFilial->setPlainText("0\n9");
+    w.B_Exportar->click();
+    EXPECT_EQ(ui.messages,
+              (QStringList{"Data Inicial ou Data Final Inválida!", "Data Inicial não pode ser maior que a Data Final!",
+                           "É necessário informar a filial!", "Filial (9) não cadastrada para empresa informada!"}));
+    EXPECT_TRUE(ui.shownModally.isEmpty());
+    EXPECT_FALSE(w.BotaoClicado);
+}
+
+TEST_F(JournalWindowTest, PagesPrintedFromThePreviewAreWrittenBack)
+{
+    TF_RelDiarioGeral& w = open(1);
+    emit w.DBLookupComboBox1->activated(w.DBLookupComboBox1->currentIndex());
+    june();
+    w.CheckBox5->click();
+    w.CheckBox6->setChecked(true);
+    const QString stored = counters();
+    ASSERT_EQ(stored, "6/40");
+
+    // a preview alone uses no pages
+    int pages = 0;
+    ui.onShow = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<forms::TF_Preview&>(dialog);
+        preview.NumEdit1Enter(); // the first entry of the page field produces the pages
+        pages = preview.ppViewer1->pageCount();
+    };
+    w.B_Visualiza->click();
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(counters(), "6/40");
+
+    // printed from the preview window, its pages are the book's
+    QTemporaryDir out;
+    ui.onPrintDialog = [&](QPrinter& printer) { printer.setOutputFileName(out.filePath("diario.pdf")); };
+    ui.onShow = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<forms::TF_Preview&>(dialog);
+        preview.NumEdit1Enter();
+        preview.B_ImprimeClick();
+        preview.B_ImprimeClick(); // a second copy carries the same page numbers: no more pages used
+    };
+    w.B_Visualiza->click();
+    EXPECT_EQ(counters(), QString("6/%1").arg(40 + pages));
+    EXPECT_TRUE(QFile::exists(out.filePath("diario.pdf")));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('\n').toStdString();
+}
+
+TEST_F(JournalWindowTest, ExportWritesTheElevenColumns)
+{
+    TF_RelDiarioGeral& w = open(1);
+    emit w.DBLookupComboBox1->activated(w.DBLookupComboBox1->currentIndex());
+    june();
+    w.CheckBox2->click(); // without the analytic column in print; the export keeps it
+    QTemporaryDir out;
+    const QString path = out.filePath("diario.csv");
+    ui.onShow = [&](QDialog& dialog) {
+        auto& exportar = dynamic_cast<forms::TF_Exportar&>(dialog);
+        exportar.caminho->setText(path);
+        exportar.B_ExportarClick();
+    };
+    w.B_Exportar->click();
+    EXPECT_EQ(ui.messages, QStringList{"Exportação realizada com sucesso."});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(
+        lines.value(0),
+        QString::fromUtf8("Seq;Obj;Filial;Conta;Documento;Histórico;Analítico;Débito;Crédito;Usuário;Data Criação;"));
+    EXPECT_GT(lines.size(), 20);
+}
+
+} // namespace
