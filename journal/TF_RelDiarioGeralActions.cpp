@@ -43,10 +43,10 @@ void TF_RelDiarioGeral::connectHandlers()
         connect(box, &QCheckBox::clicked, this, guarded([this] { CheckBox5Click(); }));
     // "E&xportar" runs the same handler, without the guard of the other two
     connect(B_Exportar, &QToolButton::clicked, this, guarded([this] { B_VisualizaClick(B_Exportar); }));
-    MemoFilial->installEventFilter(this);
-    DBLookupComboBox1->installEventFilter(this);
 }
 
+// The window filters the application's events (the base installs it): F3 in the branch box and
+// the focus leaving the company list.
 bool TF_RelDiarioGeral::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == MemoFilial && event->type() == QEvent::KeyPress

@@ -17,8 +17,10 @@
 #include "server/testing/SmallSuite.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -126,6 +128,26 @@ TEST_F(JournalWindowTest, ShowSelectsTheCurrentCompanyAndCloseUpFillsItsBranches
     EXPECT_EQ(branchLines(), QStringList{"2"});
 
     if (!qEnvironmentVariableIsEmpty("LIVROS_GRAB")) w.grab().save(qEnvironmentVariable("LIVROS_GRAB"));
+}
+
+TEST_F(JournalWindowTest, F3InTheBranchBoxAddsABranchFromTheSearch)
+{
+    TF_RelDiarioGeral& w = open(1);
+    emit w.DBLookupComboBox1->activated(w.DBLookupComboBox1->currentIndex());
+    QStringList offered;
+    ui.onShow = [&](QDialog& dialog) {
+        auto& search = static_cast<lookup::TF_PesquisaGlobal5&>(dialog);
+        for (search.Query.first(); !search.Query.eof(); search.Query.next())
+            offered << search.Query.field(0).asString() + " " + search.Query.field(1).asString();
+        search.Query.setRecNo(2);
+        search.B_OKClick();
+    };
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.MemoFilial, &f3);
+    // the company's active branches that are not associated companies, and the head office
+    EXPECT_EQ(offered, (QStringList{"0 <Matriz>", "1 ALFA DISTRIBUIDORA - FILIAL CAMPINAS",
+                                    "2 ALFA DISTRIBUIDORA - FILIAL SANTOS"}));
+    EXPECT_EQ(branchLines(), (QStringList{"0", "1", "2", "1"})); // added, codes already there not checked
 }
 
 TEST_F(JournalWindowTest, NumberingBoxesShowTheStoredCounters)
