@@ -57,47 +57,9 @@ void DetailedLayout::buildPageHeader()
     Band& b = Report.pageHeader;
     b.height = 40.2;
     b.dynamicHeight = true;
-    ppImage1 = &b.add<Picture>("ppImage1");
-    ppImage1->at(0.3, 0.3, 37.8);
-    ppImage1->height = 15.3;
-    ppImage1->keepAspect = false;
-    ppImage1->center = true;
-    Label& title = label(b, "ppLabel14", "Razão Contábil Analítico", 14, Align::Right, 137.3, 9.5, 57.9, true);
-    title.font.bold = true;
-    rule(b, "ppLine2", 0, 15.9, 197.3).weight = 0.75;
-
-    struct Caption
-    {
-        const char *name, *caption, *textName;
-        double top, captionLeft, captionWidth, textWidth;
-        Label** text;
-    };
-    const Caption captions[] = {
-        {"ppLabel31", "Empresa:", "ppLbEmpresa", 16.9, 2.6, 9.0, 10.6, &ppLbEmpresa},
-        {"ppLabel22", "Filial:", "ppLbFilial", 19.8, 6.6, 5.0, 6.6, &ppLbFilial},
-        {"ppLabel23", "Período:", "ppLbPeriodo", 22.8, 3.6, 8.0, 10.1, &ppLbPeriodo},
-        {"ppLabel32", "Parametros:", "ppLbParametros", 25.7, 0.0, 11.5, 10.8, &ppLbParametros},
-    };
-    for (const Caption& c : captions) {
-        label(b, c.name, c.caption, 6, Align::Right, c.captionLeft, c.top, c.captionWidth, true).font.italic = true;
-        *c.text = &label(b, c.textName, "", 6, Align::Left, 12.2, c.top, c.textWidth, true);
-        (*c.text)->font.italic = true;
-    }
-
-    ppRegion1 = &b.add<Region>("ppRegion1");
-    ppRegion1->at(121.4, 15.6, 73.3);
-    ppRegion1->height = 7.4;
-    ppLabel62 = &label(b, "ppLabel62", "", 6, Align::Left, 123.6, 16.9, 55.8);
-    ppLabel62->font.italic = true;
-    myCheckBox1 = &b.add<CheckBox>("myCheckBox1");
-    myCheckBox1->at(180.7, 16.7, 6.3);
-    myCheckBox1->height = 3.4;
-    Label& quebra = label(b, "ppLabel71", "Quebra", 6, Align::Left, 183.9, 16.9, 7.1, true);
-    quebra.font.italic = true;
-    ppRegion1->children = {ppLabel62, myCheckBox1, &quebra};
-
-    ppLbMsg = &label(b, "ppLbMsg", "", 7, Align::Left, 0.8, 29.6, 186.8, true);
-    ppLbMsg->font.color = Qt::red;
+    head.build(b, {"ppImage1", "ppLabel14", "ppLine2", "ppLabel31", "ppLbEmpresa", "ppLabel22", "ppLbFilial", "ppLabel23",
+                   "ppLbPeriodo", "ppLabel32", "ppLbParametros", 22.8, 10.1, "ppRegion1", "ppLabel62", "myCheckBox1",
+                   "ppLabel71", 121.4, 123.6, 180.7, 183.9, "ppLbMsg", 0.8, 29.6});
 
     // the silver box goes under the rules and captions it sits behind
     Shape& shade = b.add<Shape>("ppShape1");
@@ -257,17 +219,8 @@ void DetailedLayout::buildPageFooter()
 {
     Band& f = Report.pageFooter;
     f.name = "ppFooterBand1";
-    f.height = 6.3;
-    rule(f, "ppLine6", 0, 1.1, 197.3);
-    label(f, "ppLabel15", "Vorta Sistemas", 8, Align::Left, 0.5, 1.9, 27.8);
-    label(f, "ppLabel16", "Usuário:", 8, Align::Right, 55.8, 1.9, 10.6);
-    ppLabel89 = &label(f, "ppLabel89", "", 8, Align::Left, 66.9, 1.9, 50.8);
-    label(f, "ppLabel17", "Emissão:", 8, Align::Right, 121.2, 1.9, 11.6);
-    auto& issued = place<SystemVariable>(f, "ppSystemVariable1", 8, Align::Left, 133.3, 1.9, 22.0);
-    issued.variable = SystemVariable::Variable::PrintDateTime;
-    issued.format = "dd/mm/yyyy hh:nn";
-    label(f, "ppLabel18", "Página:", 8, Align::Right, 182.6, 1.9, 9.3);
-    ppQlPagina = &label(f, "ppQlPagina", "", 8, Align::Left, 192.1, 1.9, 5.1, true);
+    foot.build(f, {"ppLine6", "ppLabel15", "ppLabel16", "ppLabel89", "ppLabel17", "ppSystemVariable1", "ppLabel18",
+                   "ppQlPagina"});
     f.beforePrint = [this] { ppFooterBand1BeforePrint(); };
 }
 
@@ -278,24 +231,9 @@ void DetailedLayout::ReportBeforePrint()
     LedgerBook& b = m_book;
     const LedgerRequest& r = b.request;
 
-    // the texts the run composed
-    ppLbEmpresa->caption = b.header.empresa;
-    ppLbFilial->caption = b.header.filial;
-    ppLbPeriodo->caption = b.header.periodo;
-    ppLbParametros->caption = b.header.parametros;
-    ppLbMsg->caption = b.header.msg;
-    ppLbMsg->visible = b.header.msgVisible;
+    head.fill(b);
     ppLabel12->caption = b.header.breakCaption;
-
-    ppRegion1->visible = r.attributePanelVisible;
-    if (r.attributePanelVisible && r.attributeLevel >= 0 && r.attributeLevel < 3) {
-        const auto n = size_t(r.attributeLevel);
-        ppLabel62->caption =
-            r.attributeNames[n] + ": " + plainNumber(r.attributeCodes[n]) + " - " + r.attributeDescriptions[n];
-    }
-    myCheckBox1->checked = r.attributeBreaksOn();
-
-    ppLabel89->caption = frame::UsuarioBanco();
+    foot.fill();
 
     LbSaldo->caption = "0,00";
     ppGroup2->footer.visible = r.dailyTotals;
@@ -304,8 +242,6 @@ void DetailedLayout::ReportBeforePrint()
     b.pagina_livro = 0;
     b.pagina_maxima = 0;
     if (r.numbering || r.writeNumbering) b.Pesquisa_Numero_Livro();
-
-    b.logo.applyTo(*ppImage1);
 }
 
 void DetailedLayout::ppGroupHeaderBand1BeforePrint()
@@ -370,7 +306,7 @@ void DetailedLayout::ppGroupFooterBand1BeforePrint()
 
 void DetailedLayout::ppFooterBand1BeforePrint()
 {
-    ppQlPagina->caption = forms::book::pageNumberText(m_book.pageNumber(Report.pageNumber));
+    foot.number(m_book, Report.pageNumber);
 }
 
 } // namespace ledger

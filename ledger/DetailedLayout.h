@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/LedgerPageBlocks.h"
 #include "report/Pipeline.h"
 #include "report/Report.h"
 
@@ -21,15 +22,11 @@ public:
     report::QueryPipeline ppPlDetalhe;
 
     // the elements the handlers change
-    report::Picture* ppImage1;
-    report::Label *ppLbEmpresa, *ppLbFilial, *ppLbPeriodo, *ppLbParametros, *ppLbMsg;
-    report::Region* ppRegion1;
-    report::Label* ppLabel62;
-    report::CheckBox* myCheckBox1;
+    LedgerHeaderBlock head;
+    LedgerFooterBlock foot;
     report::Label *ppLabel12, *LbSaldoAnterior, *LbSaldoAnteriorAtributo, *LbSaldo;
     report::SubReport* ppSubReport1;
     report::Label *ppLbSubSaldoTotal, *ppLbAtributoSaldoTotal, *ppLbSaldoTotal;
-    report::Label *ppLabel89, *ppQlPagina;
     report::Group *ppGroup1, *ppGroup5, *ppGroup2;
 
     // the band handlers
