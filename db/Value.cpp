@@ -1,8 +1,32 @@
 #include "db/Value.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace db {
+
+namespace {
+
+// Decimal places of a number's shortest decimal text.
+int decimalPlaces(double v)
+{
+    char buffer[40];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    const std::string_view text(buffer, ec == std::errc() ? size_t(end - buffer) : 0);
+    if (text.find('e') != std::string_view::npos) return 9;
+    const size_t dot = text.find('.');
+    return dot == std::string_view::npos ? 0 : int(text.size() - dot - 1);
+}
+
+} // namespace
+
+double decimalSum(double a, double b)
+{
+    const int places = std::min(9, std::max(decimalPlaces(a), decimalPlaces(b)));
+    const double scale = std::pow(10.0, places);
+    return std::round((a + b) * scale) / scale;
+}
 
 QString numberText(double v)
 {

@@ -49,4 +49,8 @@ private:
 // A number written without a trailing ".0" and without exponent for ordinary magnitudes.
 QString numberText(double v);
 
+// The sum of two amounts as a decimal sum, at the decimals of the more precise one: 0.1 + 0.2
+// gives 0.3, not 0.30000000000000004.
+double decimalSum(double a, double b);
+
 } // namespace db

@@ -1,4 +1,5 @@
 #include "forms/TF_Preview.h"
+#include "server/ScopeExit.h"
 
 #include "forms/TNumEdit.h"
 #include "frame/FailureDispatcher.h"
@@ -311,6 +312,13 @@ void TF_Preview::produce()
 {
     if (!m_report || m_producing) return;
     m_producing = true;
+    // A print while the pages are still being produced would run the report's handlers inside
+    // this production: printing waits for the pages.
+    B_Imprime->setEnabled(false);
+    auto done = server::onExit([this] {
+        m_producing = false;
+        B_Imprime->setEnabled(true);
+    });
     static_cast<ThumbnailModel*>(thumbnails->model())->reset();
     outline->clear();
     m_cache.clear();
@@ -318,13 +326,7 @@ void TF_Preview::produce()
     report::Producer producer;
     // the first pages show while the rest is still being produced
     producer.progress = [](int) { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
-    try {
-        producer.produce(*m_report, m_cache);
-    } catch (...) {
-        m_producing = false;
-        throw;
-    }
-    m_producing = false;
+    producer.produce(*m_report, m_cache);
 }
 
 void TF_Preview::buildOutline()
@@ -450,9 +452,11 @@ void TF_Preview::AdrockComboBox1Change()
 
 void TF_Preview::B_ImprimeClick()
 {
-    if (!m_report) return;
+    if (!m_report || m_producing) return;
     QPrinter printer(QPrinter::HighResolution);
-    if (!frame::ModalUi::instance().printDialog(printer, this)) return;
+    const bool confirmed = frame::ModalUi::instance().printDialog(printer, this);
+    if (m_report->afterPrintDialog) m_report->afterPrintDialog();
+    if (!confirmed) return;
     if (printHook) return printHook(*m_report, printer);
     report::PrinterDevice device(printer);
     m_printedPages = report::Producer().produce(*m_report, device);

@@ -57,9 +57,12 @@ void DetailedLayout::buildPageHeader()
     Band& b = Report.pageHeader;
     b.height = 40.2;
     b.dynamicHeight = true;
-    head.build(b, {"ppImage1", "ppLabel14", "ppLine2", "ppLabel31", "ppLbEmpresa", "ppLabel22", "ppLbFilial", "ppLabel23",
-                   "ppLbPeriodo", "ppLabel32", "ppLbParametros", 22.8, 10.1, "ppRegion1", "ppLabel62", "myCheckBox1",
-                   "ppLabel71", 121.4, 123.6, 180.7, 183.9, "ppLbMsg", 0.8, 29.6});
+    // the element names and places, as the design gives them
+    // clang-format off
+    head.build(b, {"ppImage1", "ppLabel14", "ppLine2", "ppLabel31", "ppLbEmpresa", "ppLabel22", "ppLbFilial",
+                   "ppLabel23", "ppLbPeriodo", "ppLabel32", "ppLbParametros", 22.8, 10.1, "ppRegion1", "ppLabel62",
+                   "myCheckBox1", "ppLabel71", 121.4, 123.6, 180.7, 183.9, "ppLbMsg", 0.8, 29.6});
+    // clang-format on
 
     // the silver box goes under the rules and captions it sits behind
     Shape& shade = b.add<Shape>("ppShape1");
@@ -268,17 +271,7 @@ void DetailedLayout::ppGroupHeaderBand5BeforePrint()
 void DetailedLayout::ppDetailBand1BeforePrint()
 {
     db::Query& row = m_book.data.Q_Relatorio;
-    db::Query& detalhe = m_book.data.Q_detalhe;
-    if (m_book.request.counterpartDetail && row.field("CONTRA_PARTIDA").asString() == "DIVERSOS") {
-        detalhe.close();
-        detalhe.param("ID_LANCAMENTO_CONTABIL").value = row.field("ID_LANCAMENTO_CONTABIL").value();
-        detalhe.param("ID_ITEM_LANCAMENTO").value = row.field("ID_ITEM_LANCAMENTO").value();
-        if (!detalhe.isPrepared()) detalhe.prepare();
-        detalhe.open();
-        ppSubReport1->visible = true;
-    } else {
-        ppSubReport1->visible = false;
-    }
+    ppSubReport1->visible = m_book.openCounterparts(row);
     LbSaldo->caption = formatNumber(row.field("SALDO_QUEBRA").asDouble() + m_book.saldo_anterior, balanceFormat);
 }
 

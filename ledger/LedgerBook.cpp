@@ -1,34 +1,14 @@
 #include "ledger/LedgerBook.h"
 
 #include "db/Database.h"
+#include "ledger/ClassificationLayout.h"
 #include "ledger/DetailedLayout.h"
+#include "ledger/SummaryLayout.h"
 #include "server/ScopeExit.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace ledger {
 
 namespace {
-
-// Decimal places of a number's shortest decimal text.
-int decimalPlaces(double v)
-{
-    char buffer[40];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    const std::string_view text(buffer, ec == std::errc() ? size_t(end - buffer) : 0);
-    if (text.find('e') != std::string_view::npos) return 9;
-    const size_t dot = text.find('.');
-    return dot == std::string_view::npos ? 0 : int(text.size() - dot - 1);
-}
-
-// The sum of two amounts as a decimal sum: 0.1 + 0.2 gives 0.3, not 0.30000000000000004.
-double decimalSum(double a, double b)
-{
-    const int places = std::min(9, std::max(decimalPlaces(a), decimalPlaces(b)));
-    const double scale = std::pow(10.0, places);
-    return std::round((a + b) * scale) / scale;
-}
 
 // A walk over a data set from its first row, which leaves it on its first row again, also
 // when the walk fails.
@@ -56,11 +36,32 @@ bool LedgerBook::selectCompany(double code)
     return false;
 }
 
-report::Report* LedgerBook::layout(Layout which)
+report::Report& LedgerBook::layout(Layout which)
 {
-    if (which != Layout::Detailed) return nullptr; // the summary and classification layouts are not built yet
+    switch (which) {
+    case Layout::Summary:
+        if (!m_summary) m_summary = std::make_unique<SummaryLayout>(*this);
+        return m_summary->ppRelatorioResumo;
+    case Layout::Classification:
+        if (!m_classification) m_classification = std::make_unique<ClassificationLayout>(*this);
+        return m_classification->ppRelatorio2;
+    case Layout::Detailed:
+        break;
+    }
     if (!m_detailed) m_detailed = std::make_unique<DetailedLayout>(*this);
-    return &m_detailed->Report;
+    return m_detailed->Report;
+}
+
+bool LedgerBook::openCounterparts(db::Query& row)
+{
+    if (!request.counterpartDetail || row.field("CONTRA_PARTIDA").asString() != "DIVERSOS") return false;
+    db::Query& detalhe = data.Q_detalhe;
+    detalhe.close();
+    detalhe.param("ID_LANCAMENTO_CONTABIL").value = row.field("ID_LANCAMENTO_CONTABIL").value();
+    detalhe.param("ID_ITEM_LANCAMENTO").value = row.field("ID_ITEM_LANCAMENTO").value();
+    if (!detalhe.isPrepared()) detalhe.prepare();
+    detalhe.open();
+    return true;
 }
 
 void LedgerBook::CalculaSaldoFinalRelatorio()
@@ -95,7 +96,7 @@ void LedgerBook::calculaSaldoFinal(db::Query& q, Source source, const char* runn
         previousBreak = breakText;
         previousAttribute = attribute;
         q.edit();
-        saldoFinal.setValue(db::Value(decimalSum(q.field(runningIndex).asDouble(), brought)));
+        saldoFinal.setValue(db::Value(db::decimalSum(q.field(runningIndex).asDouble(), brought)));
         q.post();
     }
 }
@@ -111,7 +112,7 @@ void LedgerBook::CalculaSaldoFinalResumo()
         Pesquisa_Saldo_Anterior(Source::Resumo, byAttribute ? Scope::Attribute : Scope::Break);
         const double brought = saldoAnterior();
         q.edit();
-        saldoFinal.setValue(db::Value(decimalSum(q.field("SALDO_ATUAL_QUEBRA").asDouble(), brought)));
+        saldoFinal.setValue(db::Value(db::decimalSum(q.field("SALDO_ATUAL_QUEBRA").asDouble(), brought)));
         q.post();
     }
 }

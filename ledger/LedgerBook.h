@@ -20,7 +20,9 @@ class Report;
 
 namespace ledger {
 
+class ClassificationLayout;
 class DetailedLayout;
+class SummaryLayout;
 
 // The texts the run composes for the head of every page, and that each layout shows.
 struct LedgerHeader
@@ -54,6 +56,9 @@ public:
     // fields shared by the run and the band handlers (the book's counters are inherited)
     double saldo_anterior = 0;        // what the detail lines continue from
     double saldo_anterior_quebra = 0; // the current break's balance brought forward
+    // the summary's overall count and balance, and the break whose balance was last added
+    double xLancamentos = 0, xSaldoGeral = 0;
+    QString v_descricao_quebra;
 
     forms::book::CompanyLogo logo; // read once per window
 
@@ -66,8 +71,11 @@ public:
     // The layout the options choose and the data set that feeds it.
     enum class Layout { Summary, Classification, Detailed };
     Layout chosenLayout() const;
-    // The layout itself; nullptr for one this module does not print yet.
-    report::Report* layout(Layout which);
+    report::Report& layout(Layout which);
+
+    // The counterpart block of a detail line: Q_detalhe reopened for the row's item when the
+    // option is on and the item has several counterparts; whether the block shows.
+    bool openCounterparts(db::Query& row);
 
     // --- the balance brought forward ---
     enum class Source { Relatorio, Relatorio2, Resumo };
@@ -102,6 +110,8 @@ private:
     bool m_produced = false; // a layout was produced in the current run
     int m_printedPages = 0;  // the pages the current run printed
     std::unique_ptr<DetailedLayout> m_detailed;
+    std::unique_ptr<SummaryLayout> m_summary;
+    std::unique_ptr<ClassificationLayout> m_classification;
 
     // the run's steps, in order
     void runSteps(LedgerRequest::Output output, forms::BookOutput& to);

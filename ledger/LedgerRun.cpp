@@ -430,18 +430,12 @@ void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
         return;
     }
 
-    report::Report* chosenReport = layout(chosen);
-    if (!chosenReport) {
-        static const char* const names[] = {"resumido (\"Agrupar todos\")", "por classificação", "detalhado"};
-        throw frame::Failure(QString::fromUtf8("O leiaute %1 do Razão Contábil ainda não está disponível para "
-                                               "visualizar ou imprimir; use \"Exportar\".")
-                                 .arg(QString::fromUtf8(names[int(chosen)])));
-    }
+    report::Report& chosenReport = layout(chosen);
     to.progress(QString::fromUtf8("Gerando as páginas"));
     m_produced = true;
     // the pages printed, from the preview window too, are used pages of the official book: its
     // last page moves on
-    m_printedPages = output == LedgerRequest::Output::Preview ? to.preview(*chosenReport) : to.print(*chosenReport);
+    m_printedPages = output == LedgerRequest::Output::Preview ? to.preview(chosenReport) : to.print(chosenReport);
     pagina_livro += m_printedPages;
 }
 

@@ -22,8 +22,9 @@ public:
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
     bool twoPass = false; // a first pass counts the pages
     Pipeline* pipeline = nullptr;
-    std::function<void()> beforePrint; // at the start of every production
-    int pageNumber = 0;                // the page being produced, from 1 (kept by the engine)
+    std::function<void()> beforePrint;      // at the start of every production
+    std::function<void()> afterPrintDialog; // when the viewer's print dialog closes, printed or not
+    int pageNumber = 0;                     // the page being produced, from 1 (kept by the engine)
     // The text of a page-description variable, in the layout's language; the page count is 0
     // while it is not known (a single pass). Unset: the page number alone.
     std::function<QString(int page, int pageCount)> pageDescription;

@@ -51,8 +51,9 @@ TEST_F(JournalCommandTest, WritesTheBookAndStoresItsPages)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6); // the headings and January's five items
-    EXPECT_EQ(lines[3], QString::fromUtf8("1;10;;1102;NF 200;PAGAMENTO NF 200 COMPRA DE MERCADORIA ;DAB - 501;300;;JOAO;"
-                                          "15/01/2025 10:00:00;"));
+    EXPECT_EQ(lines[3],
+              QString::fromUtf8("1;10;;1102;NF 200;PAGAMENTO NF 200 COMPRA DE MERCADORIA ;DAB - 501;300;;JOAO;"
+                                "15/01/2025 10:00:00;"));
 
     // printed with the numbering: the page follows the stored last page (40), which moves on
     const QString dump = dir.filePath("diario.txt");

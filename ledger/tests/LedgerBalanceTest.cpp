@@ -129,6 +129,37 @@ TEST_F(LedgerBalanceTest, LastDetailLineOfEachAccountIsItsClosingBalance)
     }
 }
 
+// The printed summary against the printed detailed ledger (the classification ledger for that
+// kind), break by break: the same closing balance for every break that has items.
+TEST_F(LedgerBalanceTest, PrintedSummaryClosesEveryBreakAsTheDetailedLedger)
+{
+    // the closing balance in each break's footer, by break (the summary pads the classification)
+    auto closings = [&](const LedgerRequest& r, const QString& footer) {
+        RecordingOutput out;
+        out.printAnswer = true;
+        book->run(r, LedgerRequest::Output::Print, out);
+        QMap<QString, QString> byBreak;
+        QString current;
+        for (const QString& line : out.lines()) {
+            const QStringList cells = line.split(" | ");
+            if (cells.size() == 4 && cells[2] == "Saldo Inicial:") current = cells[1].simplified();
+            else if (cells[0] == footer && !line.contains("Saldo Geral:")) byBreak[current] = cells.last();
+        }
+        return byBreak;
+    };
+    const char* const kinds[] = {"account", "cost object", "analytical code", "classification"};
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        LedgerRequest r = period(QDate(2026, 6, 1), QDate(2026, 6, 30), kind);
+        const QMap<QString, QString> summary = closings(r, "Lançamentos:");
+        r.groupAll = false;
+        const QMap<QString, QString> detailed = closings(r, "Lançamentos :");
+        ASSERT_GT(detailed.size(), 3);
+        for (auto it = detailed.begin(); it != detailed.end(); ++it)
+            EXPECT_EQ(summary.value(it.key()), *it) << qPrintable(it.key());
+    }
+}
+
 // The printed ledger against a computation of its own from the items and opening balances:
 // each break's balance brought forward and closing balance, in the page dump and in the PDF.
 TEST_F(LedgerBalanceTest, PrintedBreaksAgreeWithTheItems)
@@ -201,7 +232,7 @@ TEST_F(LedgerBalanceTest, PrintedBreaksAgreeWithTheItems)
     // the PDF of the same ledger reads the same closing balances
     const QString pdf = dir->filePath("razao.pdf");
     report::PdfDevice device(pdf);
-    const int pages = report::Producer().produce(*book->layout(LedgerBook::Layout::Detailed), device);
+    const int pages = report::Producer().produce(book->layout(LedgerBook::Layout::Detailed), device);
     EXPECT_EQ(pages, int(out.pages.size()));
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-layout", pdf, "-"});

@@ -244,19 +244,6 @@ TEST_F(LedgerRunTest, BookCountersAreWrittenBackOnlyWhereTheYearHasARow)
     EXPECT_EQ(counters(), "3/250");
 }
 
-TEST_F(LedgerRunTest, LayoutsNotBuiltYetStopWithAClearMessage)
-{
-    LedgerRequest r = january();
-    r.groupAll = true;
-    try {
-        book->run(r, Output::Preview, out);
-        ADD_FAILURE() << "the summary has no printed layout yet";
-    } catch (const frame::Failure& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8("use \"Exportar\""))) << e.message().toStdString();
-    }
-    EXPECT_EQ(out.previews, 0);
-}
-
 TEST(ClassificacaoParaNumero, ReadsTheFirstDotAsTheDecimalComma)
 {
     const std::pair<const char*, double> cases[] = {
