@@ -274,7 +274,7 @@ void Query::loadRows(sqlite3_stmt* stmt)
                 rows->appendNumber(c, double(sqlite3_column_int64(stmt, c)));
                 break;
             case SQLITE_FLOAT:
-                rows->appendNumber(c, sqlite3_column_double(stmt, c));
+                rows->appendNumber(c, decimalNumber(sqlite3_column_double(stmt, c)));
                 break;
             case SQLITE_TEXT: {
                 const unsigned char* t = sqlite3_column_text(stmt, c);

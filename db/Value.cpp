@@ -21,6 +21,22 @@ int decimalPlaces(double v)
 
 } // namespace
 
+double decimalNumber(double v)
+{
+    char shortest[40];
+    const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, v);
+    if (ec != std::errc()) return v;
+    int digits = 0;
+    for (const char* c = shortest; c < end && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
+    if (digits <= 15) return v; // already the nearest double of a short decimal
+    char rounded[40];
+    const auto [roundedEnd, ec2] = std::to_chars(rounded, rounded + sizeof rounded, v, std::chars_format::general, 15);
+    if (ec2 != std::errc()) return v;
+    double out = v;
+    std::from_chars(rounded, roundedEnd, out);
+    return out;
+}
+
 double decimalSum(double a, double b)
 {
     const int places = std::min(9, std::max(decimalPlaces(a), decimalPlaces(b)));

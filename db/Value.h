@@ -49,6 +49,11 @@ private:
 // A number written without a trailing ".0" and without exponent for ordinary magnitudes.
 QString numberText(double v);
 
+// A number computed by the server in binary floating point, as the decimal number it stands
+// for: the server's numbers are decimal (at most 15 significant digits here), and binary
+// arithmetic leaves noise beyond them (11848446.37 - 12979552.43 gives -1131106.0600000005).
+double decimalNumber(double v);
+
 // The sum of two amounts as a decimal sum, at the decimals of the more precise one: 0.1 + 0.2
 // gives 0.3, not 0.30000000000000004.
 double decimalSum(double a, double b);

@@ -1,4 +1,5 @@
 #include "forms/DelimitedExport.h"
+#include "report/Format.h"
 
 #include "db/Query.h"
 #include "frame/Failure.h"
@@ -36,14 +37,8 @@ QString plainText(const db::Value& v)
     switch (v.type()) {
     case db::Value::Type::Null:
         return QString();
-    case db::Value::Type::Number: {
-        char buffer[64];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v.toDouble());
-        (void)ec;
-        QString t = QString::fromLatin1(buffer, int(end - buffer));
-        if (t.contains('e')) t = QString::number(v.toDouble(), 'f', 6).remove(QRegularExpression("\\.?0+$"));
-        return t.replace('.', ',');
-    }
+    case db::Value::Type::Number:
+        return report::plainNumber(v.toDouble());
     case db::Value::Type::Date: {
         const QDateTime d = v.toDateTime();
         return d.time() == QTime(0, 0) ? d.toString("dd/MM/yyyy") : d.toString("dd/MM/yyyy HH:mm:ss");

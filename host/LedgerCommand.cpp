@@ -98,6 +98,8 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
             break;
         }
     }
+    if (a.has("children") && r.kind != ledger::Kind::CostObject)
+        throw UsageError("--children se aplica só à espécie objeto");
     r.objectChildren = a.has("children");
     if (r.kind == ledger::Kind::Classification) {
         r.order = QStringList{"classificacao", "alfabetica"}.indexOf(a.value("order", "classificacao"));
@@ -163,7 +165,7 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     if (!a.positional().isEmpty()) throw UsageError("argumento inesperado: " + a.positional().first());
     if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
-    const ledger::LedgerRequest request = requestFrom(a);
+    ledger::LedgerRequest request = requestFrom(a);
     const int outputs = int(a.has("csv")) + int(a.has("pdf")) + int(a.has("dump"));
     if (outputs != 1) throw UsageError("informe uma saída: --csv, --pdf ou --dump ARQUIVO");
 
@@ -175,6 +177,7 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err << QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.\n").arg(a.value("company"));
         return 1;
     }
+    if (request.attributePanelVisible) book.describeAttributes(request); // as the window shows them
     BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
     try {
         book.run(request, a.has("csv") ? ledger::LedgerRequest::Output::Export : ledger::LedgerRequest::Output::Print,

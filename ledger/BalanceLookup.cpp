@@ -104,7 +104,9 @@ void LedgerBook::Pesquisa_Saldo_Anterior(Source source, Scope scope)
         q.param("codigo_analitico").value = request.filterAnalyticFrom;
         q.param("codigo_analitico2").value = request.filterAnalyticTo;
     }
-    data.openSaldoAnterior();
+    // A break of cost objects is one object: its lines are its own items, so its balance is its
+    // own too. Its children, included in the selection, are breaks of their own.
+    data.openSaldoAnterior(request.kind == Kind::CostObject ? false : data.includeChildObjects);
 }
 
 double LedgerBook::saldoAnterior()

@@ -272,7 +272,8 @@ void DetailedLayout::ppDetailBand1BeforePrint()
 {
     db::Query& row = m_book.data.Q_Relatorio;
     ppSubReport1->visible = m_book.openCounterparts(row);
-    LbSaldo->caption = formatNumber(row.field("SALDO_QUEBRA").asDouble() + m_book.saldo_anterior, balanceFormat);
+    LbSaldo->caption =
+        formatNumber(db::decimalSum(row.field("SALDO_QUEBRA").asDouble(), m_book.saldo_anterior), balanceFormat);
 }
 
 void DetailedLayout::ppDetailBand2BeforePrint()
@@ -294,7 +295,7 @@ void DetailedLayout::ppGroupFooterBand5BeforePrint()
 void DetailedLayout::ppGroupFooterBand1BeforePrint()
 {
     const double movement = m_book.data.Q_Relatorio.field("SALDO").asDouble();
-    ppLbSaldoTotal->caption = formatNumber(movement + m_book.saldo_anterior_quebra, balanceFormat);
+    ppLbSaldoTotal->caption = formatNumber(db::decimalSum(movement, m_book.saldo_anterior_quebra), balanceFormat);
 }
 
 void DetailedLayout::ppFooterBand1BeforePrint()

@@ -105,11 +105,11 @@ void LedgerBook::CalculaSaldoFinalResumo()
 {
     db::Query& q = data.Q_Resumo;
     const auto walk = walkFromFirst(q);
-    const bool byAttribute = request.attributeBreaksOn();
     db::Field saldoFinal = q.field("SALDO_FINAL");
     for (; !q.eof(); q.next()) {
-        // with attribute breaks the attribute's balance stands in for the group's
-        Pesquisa_Saldo_Anterior(Source::Resumo, byAttribute ? Scope::Attribute : Scope::Break);
+        // A line counts the whole group (its entries, debit and credit), also when the attributes
+        // break: its balance is the group's, not one attribute's.
+        Pesquisa_Saldo_Anterior(Source::Resumo, Scope::Break);
         const double brought = saldoAnterior();
         q.edit();
         saldoFinal.setValue(db::Value(db::decimalSum(q.field("SALDO_ATUAL_QUEBRA").asDouble(), brought)));

@@ -86,6 +86,13 @@ public:
     double saldoAnterior();
     static double ClassificacaoParaNumero(const QString& classificacao);
 
+    // --- the cost-object attributes, as the window shows them ---
+    // The description of an attribute code of a level (0..2): "<Todos>" for code 0.
+    static QString attributeDescription(int level, double code);
+    // The names of the three levels as the suite is configured, and the chosen code's
+    // description: what the window shows, for a request that comes without it.
+    void describeAttributes(LedgerRequest& r);
+
     // --- the official book counters ---
     // Loads numero_livro, pagina_livro and pagina_maxima for the company and the fiscal
     // year of the period's last day (0 each without a row).

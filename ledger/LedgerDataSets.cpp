@@ -54,9 +54,9 @@ void LedgerDataSets::openResumo()
     Q_Resumo.open();
 }
 
-void LedgerDataSets::openSaldoAnterior()
+void LedgerDataSets::openSaldoAnterior(bool withChildObjects)
 {
-    Q_Saldo_Anterior.param("INCLUIR_OBJETOS_FILHO").value = includeChildObjects ? 1.0 : 0.0;
+    Q_Saldo_Anterior.param("INCLUIR_OBJETOS_FILHO").value = withChildObjects ? 1.0 : 0.0;
     Q_Saldo_Anterior.open();
 }
 

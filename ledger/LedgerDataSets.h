@@ -27,12 +27,12 @@ public:
     // Whether one of the "Incluir Objetos Filhos" boxes is checked (read by the open handlers).
     bool includeChildObjects = false;
 
-    // Opening with the open handlers: INCLUIR_FILHOS (INCLUIR_OBJETOS_FILHO) from the boxes,
+    // Opening with the open handlers: INCLUIR_FILHOS (INCLUIR_OBJETOS_FILHO as asked) from the boxes,
     // and before the detailed ledger the reset of the balance routine's running state.
     void openRelatorio();
     void openRelatorio2();
     void openResumo();
-    void openSaldoAnterior();
+    void openSaldoAnterior(bool includeChildObjects);
 
     // A data set's SQL text, from the texts compiled into the module.
     static QStringList sql(const QString& name);

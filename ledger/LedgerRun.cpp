@@ -357,7 +357,7 @@ void LedgerBook::bindEmptyLedgerBalance()
     bindDetailRanges(q, request);
     bindAttributeSelection(q);
     clearParams(q, {"classificacao_inicial", "classificacao_final"});
-    data.openSaldoAnterior();
+    data.openSaldoAnterior(data.includeChildObjects);
     header.saldoAnteriorVazio = report::formatNumber(saldoAnterior(), QString::fromUtf8(",0.00 D;,0.00 C;,0.00"));
 }
 

@@ -367,13 +367,7 @@ void TF_RelRazaoContabil::cxRGAtributoClick()
 
 void TF_RelRazaoContabil::EditAtributoExit(int level)
 {
-    const AttributeLevel& attribute = attributeLevels[level];
-    const double code = EditAtributo[level]->value();
-    lbDescricaoAtributo[level]->setText(code == 0
-                                            ? QString("<Todos>")
-                                            : frame::ConsultaValor(attribute.table, "descricao", attribute.codeColumn,
-                                                                   QString(), frame::TaggedValue::real(code))
-                                                  .toString());
+    lbDescricaoAtributo[level]->setText(LedgerBook::attributeDescription(level, EditAtributo[level]->value()));
 }
 
 void TF_RelRazaoContabil::costObjectExit(forms::TNumEdit* field)

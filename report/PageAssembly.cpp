@@ -69,7 +69,7 @@ void PageAssembly::put(LaidBand& l)
         for (Calc* c : m_layout.calcs())
             if (c->resetGroup == l.starts) c->value = 0;
     }
-    for (auto& [calc, amount] : l.contributions) calc->value += amount;
+    for (auto& [calc, amount] : l.contributions) calc->value = db::decimalSum(calc->value, amount);
     m_page.append(l.ops, float(m_y));
     for (const LateText& s : l.late) {
         // a repeated value prints on the first detail of a page only

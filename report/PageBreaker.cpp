@@ -10,10 +10,11 @@ PageBreaker::BandPlace PageBreaker::placeBand(double height, const PageSpace& sp
     return space.bodyEmpty ? BandPlace::Here : BandPlace::NextPage;
 }
 
-PageBreaker::GroupPlace PageBreaker::placeHeldGroup(double held, const PageSpace& space)
+PageBreaker::GroupPlace PageBreaker::placeHeldGroup(double held, bool complete, const PageSpace& space)
 {
-    if (held <= space.left) return GroupPlace::Hold;
-    return held <= space.capacity ? GroupPlace::NextPage : GroupPlace::Flow;
+    if (held > space.capacity) return GroupPlace::Flow;
+    if (!complete) return GroupPlace::Hold;
+    return held <= space.left + tolerance ? GroupPlace::Here : GroupPlace::NextPage;
 }
 
 } // namespace report

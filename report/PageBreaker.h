@@ -27,12 +27,15 @@ public:
     static BandPlace placeBand(double height, const PageSpace& space);
 
     enum class GroupPlace {
-        Hold,     // keep collecting the group's bands: it still fits here
-        NextPage, // start the group on a new page, where it fits whole
-        Flow,     // stop holding: place what was held here and let the group run over pages
+        Hold,     // keep collecting the group's bands: whether it fits a page is not known yet
+        Here,     // the whole group fits in the space left
+        NextPage, // the whole group fits a page but not what is left of this one
+        Flow,     // no page holds it whole: it starts here and runs over pages
     };
-    // `held` is the height of the group's bands collected so far.
-    static GroupPlace placeHeldGroup(double held, const PageSpace& space);
+    // `held` is the height of the group's bands collected so far; `complete` says whether its
+    // footer is among them. A group moves to the next page only when it fits there whole: each
+    // page it moved for nothing would be a numbered page of the official book left blank.
+    static GroupPlace placeHeldGroup(double held, bool complete, const PageSpace& space);
 };
 
 } // namespace report

@@ -81,22 +81,22 @@ void Production::endGroup(int g)
     LaidBand l = m_layout.layout(group.footer, m_report.pipeline);
     l.ends = &group;
     m_groups.active[size_t(g)] = false;
-    send(std::move(l));
-    if (m_holding && m_holdGroup == g) releaseHeld();
+    send(std::move(l), m_holding && m_holdGroup == g);
 }
 
-void Production::send(LaidBand l)
+void Production::send(LaidBand l, bool endsHeldGroup)
 {
     if (!m_holding) return m_pages.place(l);
     m_heldHeight += l.height;
     m_held.push_back(std::move(l));
-    switch (PageBreaker::placeHeldGroup(m_heldHeight, m_pages.space())) {
+    switch (PageBreaker::placeHeldGroup(m_heldHeight, endsHeldGroup, m_pages.space())) {
     case PageBreaker::GroupPlace::Hold:
         return;
     case PageBreaker::GroupPlace::NextPage:
         m_pages.endPage();
         m_pages.startPage();
         break;
+    case PageBreaker::GroupPlace::Here:
     case PageBreaker::GroupPlace::Flow:
         break;
     }

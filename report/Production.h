@@ -35,7 +35,7 @@ private:
     bool stopped() const;
     void startGroup(int g);
     void endGroup(int g);
-    void send(LaidBand band);
+    void send(LaidBand band, bool endsHeldGroup = false);
     void releaseHeld();
 };
 

@@ -113,9 +113,10 @@ CREATE INDEX ITEM_CONTA ON VORTA_FIS_ITEM_LANCAMENTO_CONTABIL (CODIGO_CONTA_CONT
 -- Stored balances: one row per account, branch, cost object and analytical code per day,
 -- holding that day's net movement (debit positive) in SALDO, so that the balance of any
 -- selection before a day is the sum of its rows dated earlier. ABERTURA = 1 marks the
--- balances brought into the books from before the first entry kept (opening balances); the
--- other rows are the sums of the items of their day (see rebuildStoredBalances).
-CREATE TABLE VORTA_FIS_SALDO_CONTA (
+-- balances brought into the books from before the first entry kept (opening balances), with
+-- the day they were taken on; the other rows are the sums of the items of their day (see
+-- rebuildStoredBalances).
+CREATE TABLE VORTA_FIS_SALDO_CONTA_DIA (
     CODIGO_CONTA_CONTABIL NUMBER NOT NULL,
     ID_FILIAL NUMBER,
     CODIGO_OBJETO_CUSTO NUMBER,
@@ -124,9 +125,17 @@ CREATE TABLE VORTA_FIS_SALDO_CONTA (
     DATA DATE NOT NULL,
     SALDO NUMBER NOT NULL,
     ABERTURA NUMBER DEFAULT 0);
-CREATE INDEX SALDO_CONTA_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, DATA);
-CREATE INDEX SALDO_OBJETO_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_OBJETO_CUSTO, DATA);
-CREATE INDEX SALDO_ANALITICO_DATA ON VORTA_FIS_SALDO_CONTA (CODIGO_ANALITICO, DATA);
+CREATE INDEX SALDO_CONTA_DATA ON VORTA_FIS_SALDO_CONTA_DIA (CODIGO_CONTA_CONTABIL, DATA);
+CREATE INDEX SALDO_OBJETO_DATA ON VORTA_FIS_SALDO_CONTA_DIA (CODIGO_OBJETO_CUSTO, DATA);
+CREATE INDEX SALDO_ANALITICO_DATA ON VORTA_FIS_SALDO_CONTA_DIA (CODIGO_ANALITICO, DATA);
+
+-- The stored balances as the suite reads them. An opening balance stands before every period,
+-- whatever day it was taken on: it holds what the books kept before their first entry, so the
+-- balance at the end of any day does not depend on where a period starts.
+CREATE VIEW VORTA_FIS_SALDO_CONTA AS
+SELECT CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, ORIGEM_ANALITICA, CODIGO_ANALITICO,
+       CASE WHEN ABERTURA = 1 THEN '0001-01-01 00:00:00' ELSE DATA END DATA, SALDO, ABERTURA
+  FROM VORTA_FIS_SALDO_CONTA_DIA;
 
 -- Fiscal years of a company with the official book counters of the ledger (..._RAZAO) and of
 -- the journal: current book number, last page used, pages per book (0 = no limit).
@@ -250,11 +259,26 @@ void createSchema(sqlite3* db)
     exec(db, "COMMIT");
 }
 
+void upgradeSchema(sqlite3* db, int fromVersion)
+{
+    exec(db, "BEGIN IMMEDIATE");
+    auto rollback = onFailure([db] { exec(db, "ROLLBACK"); });
+    if (fromVersion < 2) {
+        // the stored balances behind a view that stands the opening balances before every period
+        exec(db, "ALTER TABLE VORTA_FIS_SALDO_CONTA RENAME TO VORTA_FIS_SALDO_CONTA_DIA");
+        exec(db, "CREATE VIEW VORTA_FIS_SALDO_CONTA AS SELECT CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
+                 "ORIGEM_ANALITICA, CODIGO_ANALITICO, CASE WHEN ABERTURA = 1 THEN '0001-01-01 00:00:00' ELSE DATA "
+                 "END DATA, SALDO, ABERTURA FROM VORTA_FIS_SALDO_CONTA_DIA");
+    }
+    exec(db, QString("PRAGMA user_version = %1").arg(schemaVersion));
+    exec(db, "COMMIT");
+}
+
 void rebuildStoredBalances(sqlite3* db)
 {
     exec(db, R"SQL(
-        DELETE FROM VORTA_FIS_SALDO_CONTA WHERE IFNULL(ABERTURA, 0) = 0;
-        INSERT INTO VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO,
+        DELETE FROM VORTA_FIS_SALDO_CONTA_DIA WHERE IFNULL(ABERTURA, 0) = 0;
+        INSERT INTO VORTA_FIS_SALDO_CONTA_DIA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO,
                                            ORIGEM_ANALITICA, CODIGO_ANALITICO, DATA, SALDO, ABERTURA)
         SELECT I.CODIGO_CONTA_CONTABIL, I.ID_FILIAL, I.CODIGO_OBJETO_CUSTO, I.ORIGEM_ANALITICA,
                I.CODIGO_ANALITICO, L.DATA,

@@ -7,10 +7,13 @@ struct sqlite3;
 namespace server {
 
 // Version of the stored schema, kept in PRAGMA user_version.
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 // Creates the suite's tables in a new database file.
 void createSchema(sqlite3* db);
+
+// Brings a database file of an earlier schema version up to this one.
+void upgradeSchema(sqlite3* db, int fromVersion);
 
 // Recomputes the stored daily balances from the entry items, keeping the opening balances.
 void rebuildStoredBalances(sqlite3* db);

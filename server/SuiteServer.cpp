@@ -38,6 +38,7 @@ void prepareSchema(sqlite3* db, const QString& path)
         createSchema(db);
         return;
     }
+    if (version > 0 && version < schemaVersion) return upgradeSchema(db, version);
     throw ServerError(QString("O arquivo %1 não é um banco de dados da suíte nesta versão (esquema %2, esperado %3).")
                           .arg(path)
                           .arg(version)

@@ -57,6 +57,18 @@ TEST_F(LedgerCommandTest, ExportsTheLedgerOfTheOptions)
     EXPECT_EQ(lines, (QStringList{"Classificação;Lançamentos;Débito;Crédito;Saldo;", " - ;1;0;250;-250;"}));
 }
 
+TEST_F(LedgerCommandTest, AttributeBoxReadsAsInTheWindow)
+{
+    const QString dump = dir.filePath("razao.txt");
+    const Outcome r = ledger({"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0,1,2", "--attribute-level",
+                              "2", "--attribute-code", "7", "--dump", dump});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile f(dump);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // the level's name as the suite is configured, the code and its description
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("|Canal: 7 - CANAL VAREJO\n"));
+}
+
 TEST_F(LedgerCommandTest, RefusalsExitWithOneAndBadArgumentsWithTwo)
 {
     const QString csv = dir.filePath("razao.csv");
@@ -83,6 +95,10 @@ TEST_F(LedgerCommandTest, RefusalsExitWithOneAndBadArgumentsWithTwo)
          2,
          "--filter-account"},
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "1", "--csv", csv}, 2, "DE:ATÉ"},
+        // the window offers "Incluir Objetos Filhos" with the cost-object kind only
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--children", "--csv", csv},
+         2,
+         "--children"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());

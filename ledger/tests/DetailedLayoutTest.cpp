@@ -112,10 +112,13 @@ TEST_F(DetailedLayoutTest, CounterpartBlockAndDayFooters)
             "Lançamentos : | 2 | 1.700,50 | 1.700,50 D",
         }));
 
-    // a disregarded account leaves the block; without the option there is none
+    // a disregarded account leaves the counterparts: one is left, the line names it, no block
     r.disregardText = "2101";
     QStringList lines = body(r);
-    EXPECT_TRUE(lines.contains("11 | 1101 | CAIXA | 50 | C"));
+    EXPECT_TRUE(lines.contains(
+        "C | 15/01/25 | 1 | 1102 | 10 | 1101 | 11 | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D"))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains("11 | 1101 | CAIXA | 50 | C"));
     EXPECT_FALSE(lines.contains("2101 | FORNECEDORES | 250 | C"));
     r.disregardText.clear();
     r.counterpartDetail = false;

@@ -110,6 +110,22 @@ TEST_F(LedgerBalanceTest, ClosingBalanceIsTheNextPeriodsBalanceBroughtForward)
     }
 }
 
+TEST_F(LedgerBalanceTest, ClosingBalanceDoesNotDependOnThePeriodsFirstDay)
+{
+    // every account of company 1, periods starting before, on and after the opening balances'
+    // day, ending on one day
+    QMap<QString, Group> first;
+    for (const QDate& start : {QDate(2024, 12, 1), QDate(2024, 12, 31), QDate(2025, 1, 1), QDate(2025, 3, 17)}) {
+        SCOPED_TRACE(start.toString("dd/MM/yyyy").toStdString());
+        const QMap<QString, Group> groups = summary(period(start, QDate(2025, 6, 30), 0));
+        ASSERT_GT(groups.size(), 10);
+        if (first.isEmpty()) first = groups;
+        EXPECT_EQ(groups.keys(), first.keys());
+        for (auto g = groups.begin(); g != groups.end(); ++g)
+            EXPECT_EQ(g->closing, first.value(g.key()).closing) << qPrintable(g.key());
+    }
+}
+
 TEST_F(LedgerBalanceTest, LastDetailLineOfEachAccountIsItsClosingBalance)
 {
     LedgerRequest r = period(QDate(2026, 6, 1), QDate(2026, 6, 30), 0);

@@ -61,17 +61,30 @@ struct GroupCase
 {
     const char* name;
     double held;
+    bool complete;
     PageSpace space;
     Group expected;
     const char* why;
 };
 
 const GroupCase groupCases[] = {
-    {"still fits", 8, {10, 40, false}, Group::Hold, "8 mm of the group so far in 10 left: keep collecting"},
-    {"fills exactly", 10, {10, 40, false}, Group::Hold, "as tall as the room: still on this page"},
-    {"fits a new page", 12, {10, 40, false}, Group::NextPage, "12 mm in 10 left; a page holds 40"},
-    {"a page exactly", 40, {10, 40, false}, Group::NextPage, "as tall as a page: it fits a fresh one"},
-    {"longer than a page", 41, {10, 40, false}, Group::Flow, "no page holds it: it flows from here"},
+    {"still fits", 8, false, {10, 40, false}, Group::Hold, "8 mm of the group so far in 10 left: keep collecting"},
+    {"not known yet",
+     12,
+     false,
+     {10, 40, false},
+     Group::Hold,
+     "past the room left, but the rest of the group decides whether a page holds it"},
+    {"whole group fits here", 10, true, {10, 40, false}, Group::Here, "the footer is in and 10 mm fit in 10"},
+    {"whole group fits a new page", 12, true, {10, 40, false}, Group::NextPage, "12 mm in 10 left; a page holds 40"},
+    {"a page exactly", 40, true, {10, 40, false}, Group::NextPage, "as tall as a page: it fits a fresh one"},
+    {"longer than a page",
+     41,
+     false,
+     {10, 40, false},
+     Group::Flow,
+     "no page will hold it whole: it starts here, no page is left blank for it"},
+    {"longer than a page at its end", 45, true, {30, 40, false}, Group::Flow, "no page holds it whole"},
 };
 
 void PrintTo(const GroupCase& c, std::ostream* os)
@@ -86,7 +99,7 @@ class GroupPlacement : public ::testing::TestWithParam<GroupCase>
 TEST_P(GroupPlacement, MovesOnlyWhereItFitsWhole)
 {
     const GroupCase& c = GetParam();
-    EXPECT_EQ(PageBreaker::placeHeldGroup(c.held, c.space), c.expected) << c.why;
+    EXPECT_EQ(PageBreaker::placeHeldGroup(c.held, c.complete, c.space), c.expected) << c.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(PageBreaker, GroupPlacement, ::testing::ValuesIn(groupCases),

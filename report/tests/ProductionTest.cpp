@@ -269,6 +269,32 @@ TEST(Production, AGroupKeptTogetherStartsOnTheNextPageWhenItFitsThere)
     EXPECT_EQ(footerSaw, (QStringList{"A5", "eof"}));
 }
 
+TEST(Production, AGroupLongerThanAPageStartsWhereItIs)
+{
+    // group a: header, 3 lines, footer = 20 mm; group b: 12 lines with header and footer =
+    // 56 mm, more than the 40 mm of a page: moving it would leave 20 mm of page 1 blank and
+    // still run over two pages, so it starts under a
+    std::vector<std::vector<db::Value>> data;
+    for (int i = 1; i <= 3; ++i) data.push_back({"a", QString("A%1").arg(i)});
+    for (int i = 1; i <= 12; ++i) data.push_back({"b", QString("B%1").arg(i)});
+    MemoryPipeline pipe({"G", "ID"}, data);
+    Report r;
+    smallPage(r);
+    r.pipeline = &pipe;
+    r.detail.height = 4;
+    field(r.detail, "id", "ID", 0);
+    Group& g = r.addGroup("grupo", "G");
+    g.keepTogether = true;
+    g.header.height = 4;
+    field(g.header, "g", "G", 0);
+    g.footer.height = 4;
+    auto pages = produce(r);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(text(pages[0], "b").y, 10 + 20, 0.01); // right under group a
+    EXPECT_TRUE(pages[0].find("B4"));                  // B1 to B4 fill page 1 down to its footer
+    EXPECT_TRUE(pages[1].find("B12"));
+}
+
 TEST(Production, ABandTallerThanAPageSplitsItsStretchingText)
 {
     QStringList words;

@@ -769,7 +769,7 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
     void writeOpeningBalances()
     {
         Insert opening(m_db,
-                       "INSERT INTO VORTA_FIS_SALDO_CONTA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
+                       "INSERT INTO VORTA_FIS_SALDO_CONTA_DIA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
                        "ORIGEM_ANALITICA, CODIGO_ANALITICO, DATA, SALDO, ABERTURA) "
                        "VALUES (?1, ?2, NULL, ?3, ?4, '2024-12-31 00:00:00', ?5, 1)");
         struct Balance

@@ -97,7 +97,8 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         auto date = optText(argv[DataInicial], s);
         if (!date) return sqlite3_result_null(ctx);
 
-        QString joins, where = "S.DATA < :DATA";
+        // an opening balance stands before every period, whatever day it was taken on
+        QString joins, where = "(S.DATA < :DATA OR S.ABERTURA = 1)";
         auto restrict = [&](const QString& cond) { where += " AND " + cond; };
         if (num(Empresa)) restrict("C.CODIGO_EMPRESA = :EMPRESA");
         if (num(Filial)) restrict("IFNULL(S.ID_FILIAL, 0) + 1 = :FILIAL");
@@ -132,7 +133,7 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                 restrict(QString("%1.CODIGO_ATRIBUTO_%2_OBJETO = :ATRIBUTO%3").arg(a, level[n]).arg(n + 1));
             else restrict(QString("%1.CODIGO_ATRIBUTO_%2_OBJETO IS NOT NULL").arg(a, level[n]));
         }
-        Statement q(s, "SELECT SUM(S.SALDO) FROM VORTA_FIS_SALDO_CONTA S JOIN VORTA_FIS_CONTA_CONTABIL C "
+        Statement q(s, "SELECT SUM(S.SALDO) FROM VORTA_FIS_SALDO_CONTA_DIA S JOIN VORTA_FIS_CONTA_CONTABIL C "
                        "ON C.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL"
                            + joins + " WHERE " + where);
         q.bindNamed(":DATA", *date);

@@ -5,6 +5,7 @@
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -47,8 +48,27 @@ const std::vector<EntryItem>& itemsOf(Session& s, double entry)
     return cache.items;
 }
 
-// The counterpart of an item: the items of the other side of its entry. One counter-item
-// gives its account (or cost object); several give "DIVERSOS"; none gives NULL.
+// The accounts of scratch list 99: left out of the counterparts.
+struct DisregardedAccounts
+{
+    quint64 version = ~quint64(0);
+    QSet<double> accounts;
+};
+
+const QSet<double>& disregarded(Session& s)
+{
+    DisregardedAccounts& d = s.state<DisregardedAccounts>();
+    if (d.version == s.dataVersion()) return d.accounts;
+    d.accounts.clear();
+    Statement q(s, "SELECT NUMERO FROM VORTA_CLAUSULA_IN WHERE CHAVE = 99 AND NUMERO IS NOT NULL");
+    while (q.step()) d.accounts.insert(q.number(0));
+    d.version = s.dataVersion();
+    return d.accounts;
+}
+
+// The counterpart of an item: the items of the other side of its entry whose accounts are not
+// left out by scratch list 99. One counter-item gives its account (or cost object); several
+// give "DIVERSOS"; none gives NULL.
 template <bool CostObject> void contraPartida(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -61,10 +81,11 @@ template <bool CostObject> void contraPartida(sqlite3_context* ctx, int, sqlite3
         for (const EntryItem& i : items)
             if (i.id == *item) type = i.type;
         if (type.isEmpty()) return sqlite3_result_null(ctx);
+        const QSet<double>& leftOut = disregarded(s);
         const EntryItem* counter = nullptr;
         int count = 0;
         for (const EntryItem& i : items)
-            if (i.type != type) counter = &i, ++count;
+            if (i.type != type && !leftOut.contains(i.account)) counter = &i, ++count;
         if (count == 0) return sqlite3_result_null(ctx);
         if (count > 1) return resultText(ctx, "DIVERSOS");
         if (!CostObject) return resultText(ctx, oracleNumberText(counter->account));

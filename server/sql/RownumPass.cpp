@@ -29,6 +29,45 @@ long long rownumLimit(const Seq& c)
     return 0;
 }
 
+// The name a lone FROM item is known by in the block: its alias, the table's own name, or
+// nothing for a subquery without alias. False when the FROM list is not one table or subquery.
+bool loneSource(const Seq& from, QString& name)
+{
+    size_t n = from.size();
+    if (n == 0 || n > 3) return false;
+    for (const Node& t : from)
+        if (t.isSymbol(",") || t.isWord("JOIN")) return false;
+    const bool table = from[0].isWord(), subquery = from[0].isGroup();
+    if (!table && !subquery) return false;
+    if (n == 1) {
+        name = table ? from[0].text : QString();
+        return true;
+    }
+    if (n == 2 && from[1].isWord() && !from[1].isWord("AS")) return name = from[1].text, true;
+    if (n == 3 && from[1].isWord("AS") && from[2].isWord()) return name = from[2].text, true;
+    return false;
+}
+
+// Oracle numbers rows as the WHERE clause keeps them, before grouping, DISTINCT and sorting:
+// the limited rows come first, from a subquery that keeps the source's name.
+bool limitBeforeGrouping(Block& b, const Seq& limit)
+{
+    QString name;
+    if (b.hierarchical || !loneSource(b.from, name)) return false;
+    Seq inner{Node::word("SELECT"), Node::symbol("*"), Node::word("FROM")};
+    inner.insert(inner.end(), b.from.begin(), b.from.end());
+    if (!b.where.empty()) {
+        inner.push_back(Node::word("WHERE"));
+        inner.insert(inner.end(), b.where.begin(), b.where.end());
+    }
+    inner.push_back(Node::word("LIMIT"));
+    inner.insert(inner.end(), limit.begin(), limit.end());
+    b.from = {Node::group(inner)};
+    if (!name.isEmpty()) b.from.push_back(Node::word(name));
+    b.where.clear();
+    return true;
+}
+
 void rewriteBlock(Block& b, bool compoundMember)
 {
     if (!containsWord(b.where, "ROWNUM")) {
@@ -49,11 +88,15 @@ void rewriteBlock(Block& b, bool compoundMember)
             throw TranslationError("ROWNUM só é suportado como limite de linhas na cláusula WHERE (ROWNUM = 1)");
         rest.push_back(c);
     }
-    bool distinct = b.select.size() > 1 && b.select[1].isWord("DISTINCT");
-    if (!b.orderBy.empty() || !b.groupBy.empty() || hasAggregate(b.select) || (distinct && limit > 1))
-        throw TranslationError("ROWNUM junto de ORDER BY, GROUP BY, DISTINCT ou agregação não é suportado");
     b.where = joinConjuncts(rest);
     Seq limitSeq{Node::number(QString::number(limit))};
+    const bool distinct = b.select.size() > 1 && b.select[1].isWord("DISTINCT");
+    if (!b.orderBy.empty() || !b.groupBy.empty() || hasAggregate(b.select) || (distinct && limit > 1)) {
+        if (!limitBeforeGrouping(b, limitSeq))
+            throw TranslationError("ROWNUM junto de ORDER BY, GROUP BY, DISTINCT ou agregação só é suportado sobre "
+                                   "uma única tabela ou subconsulta");
+        return;
+    }
     if (!compoundMember) {
         b.limit = limitSeq;
         return;

@@ -108,6 +108,18 @@ TEST_F(TranslatorTest, RownumLimitsItsBlock)
               (QStringList{"1", "2", "10"}));
 }
 
+// Oracle numbers the rows the WHERE clause keeps before it groups, counts or sorts them.
+TEST_F(TranslatorTest, RownumComesBeforeGroupingAndSorting)
+{
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM (SELECT ID FROM P) WHERE ROWNUM = 1"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM P X WHERE X.ID > 0 AND ROWNUM <= 2"), QStringList{"2"});
+    // two rows, whichever the server gives, then sorted
+    const QStringList two = rows("SELECT P.ID FROM P WHERE ROWNUM <= 2 ORDER BY P.ID DESC");
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_GT(two[0].toInt(), two[1].toInt());
+    EXPECT_EQ(rows("SELECT DISTINCT 1 FROM P WHERE ROWNUM <= 2"), QStringList{"1"});
+}
+
 // Oracle sorts NULLs last going up and first going down, windows included.
 TEST_F(TranslatorTest, NullsSortAsInOracle)
 {
@@ -166,7 +178,7 @@ TEST_F(TranslatorTest, RefusesWhatItCannotTranslate)
         {"SELECT LEVEL FROM P START WITH ID = 1 CONNECT BY PRIOR ID = NOME", "LEVEL"},
         {"SELECT * FROM P START WITH ID = 1 CONNECT BY ID = NOME", "PRIOR"},
         {"SELECT * FROM P, Q START WITH P.ID = 1 CONNECT BY PRIOR P.ID = Q.P_ID", "CONNECT BY"},
-        {"SELECT * FROM P WHERE ROWNUM = 1 ORDER BY ID", "ROWNUM"},
+        {"SELECT * FROM P, Q WHERE ROWNUM = 1 ORDER BY P.ID", "ROWNUM"},
         {"SELECT * FROM P WHERE ROWNUM > 1", "ROWNUM"},
         {"DECLARE X NUMBER; BEGIN NULL; END;", "DECLARE"},
         {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "IF"},
