@@ -31,6 +31,10 @@ Database::~Database()
 
 void Database::adopt(sqlite3* handle)
 {
+    // only a connection to a suite database answers the module's SQL
+    if (handle && !server::isSuiteDatabase(handle))
+        throw DatabaseError(QString::fromUtf8("A conexão recebida não é de um banco de dados da suíte Vorta: o módulo "
+                                              "não pode trabalhar com ela."));
     if (m_handle && !m_adopted) server::closeSession(m_handle);
     m_handle = handle;
     m_adopted = handle != nullptr;

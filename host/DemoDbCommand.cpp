@@ -9,12 +9,14 @@ namespace host {
 
 int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    Arguments a(args, {"items", "seed"}, {"help"});
+    Arguments a(args, {"items", "seed"}, {"help", "ctb-failure"});
     if (a.has("help")) {
         out << "uso: livros demo-db ARQUIVO [--items N] [--seed S]\n"
                "  escreve um banco de dados de demonstração da suíte (substitui o arquivo)\n"
                "  --items  itens de lançamento a gerar (padrão 60000)\n"
-               "  --seed   semente dos dados (padrão 2025): a mesma semente gera os mesmos dados\n";
+               "  --seed   semente dos dados (padrão 2025): a mesma semente gera os mesmos dados\n"
+               "  --ctb-failure  deixa a contabilização on-line da empresa 1 com inconsistências: a próxima\n"
+               "                 execução de um livro mostra a lista de inconsistências (CTB_ONLINE)\n";
         return 0;
     }
     if (a.positional().size() != 1) throw UsageError("informe o arquivo do banco de dados");
@@ -25,6 +27,7 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (a.has("seed")) options.seed = a.value("seed").toULongLong(&ok);
     if (!ok) throw UsageError("--seed espera um número inteiro");
     options.rolePassword = qEnvironmentVariable("LIVROS_ROLE_PASSWORD");
+    options.onlineAccountingFailure = a.has("ctb-failure");
     QElapsedTimer clock;
     clock.start();
     options.progress = [&](long long written, long long total) {

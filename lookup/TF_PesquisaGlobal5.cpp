@@ -1,9 +1,9 @@
 #include "lookup/TF_PesquisaGlobal5.h"
 
+#include "forms/QueryModel.h"
 #include "forms/ToolBarStrip.h"
 #include "frame/FailureDispatcher.h"
 #include "frame/ModalUi.h"
-#include "lookup/QueryModel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,7 +124,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
     layout->addWidget(Panel1);
 
     DBGrid1 = new QTableView(this);
-    m_model = new QueryModel(Query, DBGrid1);
+    m_model = new forms::QueryModel(Query, DBGrid1);
     DBGrid1->setModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -16,11 +16,10 @@ class QToolButton;
 
 namespace forms {
 class ToolBarStrip;
-}
+class QueryModel;
+} // namespace forms
 
 namespace lookup {
-
-class QueryModel;
 
 enum class pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
@@ -82,7 +81,7 @@ private:
     void reopen();
     void hideRowid();
 
-    QueryModel* m_model;
+    forms::QueryModel* m_model;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

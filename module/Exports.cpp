@@ -8,32 +8,34 @@
 
 #define LIVROS_EXPORT extern "C" __attribute__((visibility("default")))
 
+// No failure leaves the module through any of them: the host is not a C++ program of ours.
+
 __attribute__((constructor)) static void livrosLoad()
 {
-    entry::startup();
+    entry::atBorder("load", [] { entry::startup(); });
 }
 
 __attribute__((destructor)) static void livrosUnload()
 {
-    entry::unload();
+    entry::atBorder("unload", [] { entry::unload(); });
 }
 
 LIVROS_EXPORT void DBSync(void* /*ignored*/, void* hostHandle, void* /*ignored*/)
 {
-    entry::dbSync(static_cast<struct sqlite3*>(hostHandle));
+    entry::atBorder("DBSync", [hostHandle] { entry::dbSync(static_cast<struct sqlite3*>(hostHandle)); });
 }
 
 LIVROS_EXPORT void Ex_F_RelRazaoContabil(void* /*ignored*/, std::uint8_t modal)
 {
-    entry::openLedger(modal != 0);
+    entry::atBorder("Ex_F_RelRazaoContabil", [modal] { entry::openLedger(modal != 0); });
 }
 
 LIVROS_EXPORT void Ex_F_RelDiarioGeral(void* /*ignored*/, std::uint8_t modal)
 {
-    entry::openJournal(modal != 0);
+    entry::atBorder("Ex_F_RelDiarioGeral", [modal] { entry::openJournal(modal != 0); });
 }
 
 LIVROS_EXPORT void LibExit()
 {
-    entry::libExit();
+    entry::atBorder("LibExit", [] { entry::libExit(); });
 }

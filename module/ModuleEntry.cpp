@@ -1,9 +1,11 @@
 #include "module/ModuleEntry.h"
 
+#include "forms/TF_Erro.h"
 #include "frame/DataModule.h"
+#include "frame/Failure.h"
 #include "frame/FailureDispatcher.h"
+#include "frame/ModalUi.h"
 #include "frame/ModuleApplication.h"
-#include "frame/TF_Erro.h"
 #include "frame/Toolkit.h"
 #include "journal/TF_RelDiarioGeral.h"
 #include "ledger/TF_RelRazaoContabil.h"
@@ -45,7 +47,7 @@ void startup()
     lifecycleLog() << "toolkit initialised";
     lookup::F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5;
     lifecycleLog() << "create F_PesquisaGlobal5";
-    F_Erro = new TF_Erro;
+    forms::F_Erro = new forms::TF_Erro;
     lifecycleLog() << "create F_Erro";
     DataModule_Library = new TDataModule_Library(&ModuleApplication::instance());
     lifecycleLog() << "create DataModule_Library";
@@ -56,9 +58,22 @@ void startup()
 void dbSync(sqlite3* hostHandle)
 {
     ModuleApplication::instance().mainWindow();
-    // Until the error window translates failures, they are shown in a plain message box.
-    FailureDispatcher::reset();
+    // From here on the error window shows every failure, the adoption's own included.
+    FailureDispatcher::install([](const std::exception& e) {
+        if (forms::F_Erro) forms::F_Erro->Translate(e);
+        else ModalUi::instance().message(ModalUi::Icon::Error, messageOf(e));
+    });
     DataModule_Library->adopt(hostHandle);
+}
+
+void atBorder(const char* exportName, const std::function<void()>& body) noexcept
+{
+    try {
+        FailureDispatcher::guard(body);
+    } catch (...) {
+        // the handler itself failed: nothing more can be shown, but nothing leaves the module
+        qWarning("%s: a failure could not be shown", exportName);
+    }
 }
 
 void openLedger(bool modal)
@@ -75,8 +90,9 @@ void openJournal(bool modal)
 
 void libExit()
 {
+    FailureDispatcher::reset(); // the error window goes now: failures after it go to a plain box
     release(lookup::F_PesquisaGlobal5, "F_PesquisaGlobal5");
-    release(F_Erro, "F_Erro");
+    release(forms::F_Erro, "F_Erro");
     release(DataModule_Library, "DataModule_Library");
     finaliseToolkit();
     lifecycleLog() << "toolkit finalised";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 struct sqlite3;
 
@@ -18,6 +19,10 @@ void openJournal(bool modal);
 // Frees the search dialog, the error window and the data module in this order (each
 // reference cleared first), then finalises the toolkit.
 void libExit();
+
+// Runs an export's body so that no failure leaves the module: what escapes goes to the installed
+// handler (the error window after DBSync, a plain message box before it).
+void atBorder(const char* exportName, const std::function<void()>& body) noexcept;
 
 // Runs while the library is being unloaded: frees what the module still owns.
 void unload();

@@ -81,6 +81,18 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
     return db;
 }
 
+bool isSuiteDatabase(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK) return false;
+    const bool ours = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == schemaVersion;
+    sqlite3_finalize(stmt);
+    return ours
+           && sqlite3_table_column_metadata(db, "temp", "VORTA_VORTA_SESSION", "NAME", nullptr, nullptr, nullptr,
+                                            nullptr, nullptr)
+                  == SQLITE_OK;
+}
+
 void closeSession(sqlite3* db)
 {
     if (!db) return;

@@ -23,4 +23,8 @@ sqlite3* openSession(const QString& path, const SessionOptions& options = {});
 // Closes a handle opened by openSession.
 void closeSession(sqlite3* db);
 
+// Whether an open connection (of whichever program) is to a suite database of this schema: a
+// module handed another program's connection refuses it rather than failing on every query.
+bool isSuiteDatabase(sqlite3* db);
+
 } // namespace server

@@ -6,12 +6,15 @@
 #include "server/testing/SmallSuite.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -67,6 +70,64 @@ TEST(Exports, TheHostLoadsSynchronisesOpensAndReleasesTheModule)
     // the host's connection is still its own
     EXPECT_EQ(server::testing::scalar(host, "SELECT COUNT(*) FROM VORTA_FIS_EMPRESA"), "5");
     server::closeSession(host);
+}
+
+} // namespace
+
+namespace {
+
+// Closes every modal window the module shows, keeping what each said.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            if (auto* memo = w->findChild<QPlainTextEdit*>("Memo1")) said << memo->toPlainText();
+            else if (auto* box = qobject_cast<QMessageBox*>(w)) said << box->text();
+            else said << w->windowTitle();
+            w->close();
+        });
+        m_timer.start();
+    }
+    QStringList said;
+
+private:
+    QTimer m_timer;
+};
+
+TEST(Exports, NoFailureLeavesTheModule)
+{
+    QTemporaryDir dir;
+    // a database of another program: not a suite database
+    sqlite3* foreign = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath("other.db").toUtf8().constData(), &foreign), SQLITE_OK);
+    server::exec(foreign, "CREATE TABLE NOTAS (ID INTEGER)");
+
+    void* module = dlopen(LIVROS_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(module, "DBSync"));
+    auto ledger = reinterpret_cast<void (*)(void*, std::uint8_t)>(dlsym(module, "Ex_F_RelRazaoContabil"));
+    auto journal = reinterpret_cast<void (*)(void*, std::uint8_t)>(dlsym(module, "Ex_F_RelDiarioGeral"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(module, "LibExit"));
+
+    ModalCloser closer;
+    dbSync(nullptr, foreign, nullptr); // the adoption fails inside the module
+    ASSERT_FALSE(closer.said.isEmpty());
+    EXPECT_TRUE(closer.said.first().contains(QString::fromUtf8("não é de um banco de dados da suíte")))
+        << closer.said.join('\n').toStdString();
+    const qsizetype afterSync = closer.said.size();
+    ledger(nullptr, 1);
+    journal(nullptr, 1);
+    EXPECT_GT(closer.said.size(), afterSync) << "the failures of both windows are shown";
+    libExit();
+    dlclose(module);
+    // the host goes on, and its database is its own
+    EXPECT_EQ(server::testing::scalar(foreign, "SELECT COUNT(*) FROM NOTAS"), "0");
+    sqlite3_close(foreign);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The module's life as the exports drive it, with the module linked in.
 
+#include "forms/TF_Erro.h"
 #include "frame/DataModule.h"
 #include "frame/Helpers.h"
 #include "frame/ModuleApplication.h"
-#include "frame/TF_Erro.h"
 #include "frame/Toolkit.h"
 #include "frame/testing/RecordingModalUi.h"
 #include "journal/TF_RelDiarioGeral.h"
@@ -56,7 +56,7 @@ TEST_F(LifecycleTest, StartUpCreatesTheModuleObjectsInOrder)
     EXPECT_EQ(entry::lifecycleLog(), (QStringList{"toolkit initialised", "create F_PesquisaGlobal5", "create F_Erro",
                                                   "create DataModule_Library"}));
     EXPECT_EQ(lookup::F_PesquisaGlobal5->windowTitle(), "Pesquisa ");
-    EXPECT_EQ(F_Erro->windowTitle(), "Mensagem");
+    EXPECT_EQ(forms::F_Erro->windowTitle(), "Mensagem");
     EXPECT_EQ(entry::shortDateFormat(), "dd/MM/yyyy");
     EXPECT_TRUE(DataModule_Library->Database1.isAdopted());
 }
@@ -116,7 +116,7 @@ TEST_F(LifecycleTest, LibExitFreesInOrderThenFinalisesTheToolkit)
         destroyed << "F_PesquisaGlobal5";
         EXPECT_EQ(lookup::F_PesquisaGlobal5, nullptr); // the reference is cleared first
     });
-    QObject::connect(F_Erro, &QObject::destroyed, [&] { destroyed << "F_Erro"; });
+    QObject::connect(forms::F_Erro, &QObject::destroyed, [&] { destroyed << "F_Erro"; });
     QObject::connect(DataModule_Library, &QObject::destroyed, [&] { destroyed << "DataModule_Library"; });
     entry::lifecycleLog().clear();
     entry::libExit();

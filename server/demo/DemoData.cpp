@@ -421,6 +421,7 @@ public:
         writeReferenceData();
         writeEntries();
         writeOpeningBalances();
+        if (m_options.onlineAccountingFailure) writeOnlineAccountingFailure();
         return m_summary;
     }
 
@@ -763,6 +764,19 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
             ++m_summary.items;
         }
         ++m_summary.entries;
+    }
+
+    // A failed online accounting of company 1, its inconsistencies waiting: the next check of
+    // released closings (every run of a book) fails with the suite's CTB_ONLINE marker.
+    void writeOnlineAccountingFailure()
+    {
+        exec(m_db, R"SQL(
+INSERT INTO VORTA_FIS_INCONSISTENCIA_PENDENTE VALUES
+  (1, '2026-11-28 00:00:00', 90211, 'NOTA FISCAL', 'NF 009211', 'Conta contábil 1099 inexistente no plano de contas.'),
+  (1, '2026-11-28 00:00:00', 90212, 'NOTA FISCAL', 'NF 009212',
+   'Centro de custo 999 inativo; o lançamento não foi contabilizado.'),
+  (1, '2026-11-29 00:00:00', 77045, 'BAIXA TITULO', 'DUP 4415/2', 'Débito e crédito diferem em 0,05 no lançamento.');
+)SQL");
     }
 
     // Balances carried into the books from before 2025, balanced per company.

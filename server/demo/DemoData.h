@@ -10,7 +10,8 @@ struct DemoOptions
 {
     long long items = 60000; // posting items to write (entries of 2 to 6 items until reached)
     std::uint64_t seed = 2025;
-    QString rolePassword; // password of the suite's role VORTA_USER (empty: none)
+    QString rolePassword;                 // password of the suite's role VORTA_USER (empty: none)
+    bool onlineAccountingFailure = false; // company 1's online accounting failed, inconsistencies pending
     // Called now and then with the items written so far.
     std::function<void(long long written, long long total)> progress;
 };

@@ -27,7 +27,10 @@ void fnClassificationNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
         auto c = optText(argv[0], sessionOf(ctx));
         if (!c) return sqlite3_result_null(ctx);
         auto n = classificationNumber(*c);
-        if (!n) throw RoutineError{"ORA-01722: invalid number"};
+        if (!n)
+            throw RoutineError{QString("ORA-20010: A classificação contábil \"%1\" não pôde ser convertida em número "
+                                       "(ORA-01722).")
+                                   .arg(*c)};
         resultNumber(ctx, *n);
     });
 }

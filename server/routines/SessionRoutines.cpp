@@ -44,7 +44,13 @@ struct ErrorText
 
 // Raw messages of the database turned into a text for the user.
 const ErrorText errorTexts[] = {
-    {"ORA-01722", "Número inválido: um valor informado não pôde ser lido como número."},
+    {"ORA-01722", "Número inválido: um valor informado (um código de filial, uma faixa) não pôde ser lido como "
+                  "número. Confira o que foi digitado."},
+    {"ORA-03113", "A conexão com o servidor de banco de dados foi perdida. Feche o módulo e entre novamente na suíte."},
+    {"ORA-03114", "A conexão com o servidor de banco de dados foi perdida. Feche o módulo e entre novamente na suíte."},
+    {"ORA-12541", "O servidor de banco de dados não está respondendo. Tente novamente em instantes."},
+    {"Consulta sem conexão", "A conexão com o servidor de banco de dados foi perdida. Feche o módulo e entre "
+                             "novamente na suíte."},
     {"ORA-01476", "Divisão por zero."},
     {"ORA-01861", "Data inválida: o texto não corresponde ao formato de data."},
     {"ORA-01843", "Data inválida: mês inexistente."},
@@ -114,6 +120,13 @@ void verificaLiberacao(sqlite3_context* ctx, int, sqlite3_value** argv)
         auto company = optNumber(argv[0], s);
         auto from = optText(argv[1], s);
         if (!company || !from) return sqlite3_result_null(ctx);
+        // an online accounting of the company that failed and left inconsistencies stops here
+        Statement pending(s, "SELECT COUNT(*) FROM VORTA_FIS_INCONSISTENCIA_PENDENTE WHERE CODIGO_EMPRESA = ?1");
+        pending.bind(1, *company);
+        if (pending.step() && pending.number(0) > 0)
+            throw RoutineError{QString("ORA-20100: CTB_ONLINE - A contabilização on-line da empresa %1 falhou com %2 "
+                                       "inconsistência(s).")
+                                   .arg(oracleNumberText(*company), oracleNumberText(pending.number(0)))};
         Statement q(s, "SELECT DISTINCT DATA FROM VORTA_FIS_LIBERACAO_FECHAMENTO "
                        "WHERE CODIGO_EMPRESA = ?1 AND DATA >= ?2 AND IFNULL(REPROCESSADO, 0) = 0 ORDER BY DATA");
         q.bind(1, *company).bind(2, *from);

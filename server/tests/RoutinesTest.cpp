@@ -26,11 +26,26 @@ TEST_F(RoutinesTest, SessionCompanyAndErrorTexts)
     EXPECT_EQ(one("VORTA.PKG_VORTA.GET_EMPRESA"), "1");
     oracleExec(suite.db, "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;", {{"empresa", 3.0}});
     EXPECT_EQ(one("VORTA.PKG_VORTA.GET_EMPRESA"), "3");
-    EXPECT_EQ(one("vorta.pkg_erro.mensagem_erro(:1)", {{"1", "ORA-01722: invalid number"}}),
-              QString::fromUtf8("Número inválido: um valor informado não pôde ser lido como número."));
-    EXPECT_EQ(one("vorta.pkg_erro.mensagem_erro(:1)", {{"1", "ORA-20001: Período fechado para a empresa"}}),
-              QString::fromUtf8("Período fechado para a empresa"));
-    EXPECT_EQ(one("vorta.pkg_erro.mensagem_erro(:1)", {{"1", "algo inesperado"}}), "algo inesperado");
+    const std::pair<const char*, const char*> texts[] = {
+        // a branch line that is not a number
+        {"ORA-01722: invalid number", "Número inválido: um valor informado (um código de filial, uma faixa) não pôde "
+                                      "ser lido como número. Confira o que foi digitado."},
+        // a routine's own text after its code
+        {"ORA-20001: Período fechado para a empresa", "Período fechado para a empresa"},
+        {"ORA-03113: end-of-file on communication channel",
+         "A conexão com o servidor de banco de dados foi perdida. Feche o módulo e entre novamente na suíte."},
+        {"algo inesperado", "algo inesperado"},
+    };
+    for (const auto& [raw, text] : texts)
+        EXPECT_EQ(one("vorta.pkg_erro.mensagem_erro(:1)", {{"1", QString::fromUtf8(raw)}}), QString::fromUtf8(text));
+    // a classification that does not convert says which one
+    try {
+        one("ORA_CLASSIFICATION_NUMBER('x.1')");
+        ADD_FAILURE() << "converted";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8("classificação contábil \"x.1\"")))
+            << e.what();
+    }
 }
 
 TEST_F(RoutinesTest, InconsistenciesAreRecordedThenCleared)
@@ -54,6 +69,17 @@ TEST_F(RoutinesTest, ReleasedClosingsFromTheFirstDayOn)
               "01/02/2025, 03/02/2025"); // 05/01 was reprocessed
     EXPECT_EQ(oracleScalar(suite.db, sql, {{"codigo_empresa", 1}, {"data_inicial", "2025-02-02 00:00:00"}}),
               "03/02/2025");
+    EXPECT_EQ(oracleScalar(suite.db, sql, {{"codigo_empresa", 2}, {"data_inicial", "2025-01-01 00:00:00"}}), "NULL");
+
+    // a failed online accounting of the company, with inconsistencies pending, stops the check
+    exec(suite.db, "INSERT INTO VORTA_FIS_INCONSISTENCIA_PENDENTE VALUES "
+                   "(1, '2025-01-10 00:00:00', 5, 'NOTA', '100', 'conta inexistente')");
+    try {
+        oracleScalar(suite.db, sql, {{"codigo_empresa", 1}, {"data_inicial", "2025-01-01 00:00:00"}});
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("CTB_ONLINE")) << e.what();
+    }
     EXPECT_EQ(oracleScalar(suite.db, sql, {{"codigo_empresa", 2}, {"data_inicial", "2025-01-01 00:00:00"}}), "NULL");
 }
 

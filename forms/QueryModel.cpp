@@ -1,13 +1,22 @@
-#include "lookup/QueryModel.h"
+#include "forms/QueryModel.h"
 
 #include "db/Query.h"
 
 #include <QFont>
 #include <QLocale>
 
-namespace lookup {
+namespace forms {
 
 QueryModel::QueryModel(db::Query& query, QObject* parent) : QAbstractTableModel(parent), m_query(query) {}
+
+QueryModel::QueryModel(db::Query& query, QList<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_query(query), m_columns(std::move(columns))
+{}
+
+int QueryModel::fieldOf(int column) const
+{
+    return m_columns.isEmpty() ? column : m_query.fieldIndex(m_columns.value(column).field);
+}
 
 void QueryModel::refresh()
 {
@@ -22,13 +31,16 @@ int QueryModel::rowCount(const QModelIndex& parent) const
 
 int QueryModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_query.isOpen() ? 0 : m_query.fieldCount();
+    if (parent.isValid()) return 0;
+    if (!m_columns.isEmpty()) return int(m_columns.size());
+    return m_query.isOpen() ? m_query.fieldCount() : 0;
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid()) return {};
-    const db::Value v = m_query.valueAt(index.row(), index.column());
+    const int field = fieldOf(index.column());
+    if (!index.isValid() || field < 0) return {};
+    const db::Value v = m_query.valueAt(index.row(), field);
     if (role == Qt::TextAlignmentRole)
         return v.type() == db::Value::Type::Number ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                    : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -40,6 +52,7 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    if (role == Qt::DisplayRole && !m_columns.isEmpty()) return m_columns.value(section).title;
     if (role == Qt::DisplayRole && m_query.isOpen() && section < m_query.fieldCount())
         return m_query.fieldName(section);
     if (role == Qt::FontRole) {
@@ -50,4 +63,4 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     return {};
 }
 
-} // namespace lookup
+} // namespace forms

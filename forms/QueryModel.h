@@ -6,14 +6,20 @@ namespace db {
 class Query;
 }
 
-namespace lookup {
+namespace forms {
 
-// The rows of an opened query for a grid: columns titled by the query's field names.
+// The rows of an opened query for a grid: every field under its own name, or the columns a
+// window chooses under its own titles.
 class QueryModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    struct Column
+    {
+        QString field, title;
+    };
     explicit QueryModel(db::Query& query, QObject* parent = nullptr);
+    QueryModel(db::Query& query, QList<Column> columns, QObject* parent = nullptr);
 
     // Tells the views that the query was (re)opened or closed.
     void refresh();
@@ -25,6 +31,9 @@ public:
 
 private:
     db::Query& m_query;
+    QList<Column> m_columns; // empty: every field
+
+    int fieldOf(int column) const;
 };
 
-} // namespace lookup
+} // namespace forms
