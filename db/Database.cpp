@@ -7,6 +7,7 @@
 #include "server/SuiteServer.h"
 
 #include <QHash>
+#include <sqlite3.h>
 #include <algorithm>
 
 namespace db {
@@ -36,14 +37,35 @@ void Database::adopt(sqlite3* handle)
         throw DatabaseError(QString::fromUtf8("A conexão recebida não é de um banco de dados da suíte Vorta: o módulo "
                                               "não pode trabalhar com ela."));
     if (m_handle && !m_adopted) server::closeSession(m_handle);
+    if (m_handle && m_progress) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
     m_handle = handle;
     m_adopted = handle != nullptr;
+    installProgress();
+}
+
+void Database::setProgress(std::function<bool()> tick)
+{
+    m_progress = std::move(tick);
+    installProgress();
+}
+
+void Database::installProgress()
+{
+    // every 20,000 virtual-machine steps: a few milliseconds of work
+    if (m_handle) sqlite3_progress_handler(m_handle, m_progress ? 20000 : 0, m_progress ? onProgress : nullptr, this);
+}
+
+int Database::onProgress(void* database)
+{
+    auto* self = static_cast<Database*>(database);
+    return self->m_progress && self->m_progress() ? 1 : 0;
 }
 
 void Database::close()
 {
     for (Query* q : m_queries) q->close();
     for (Query* q : m_queries) q->unprepare();
+    if (m_handle && m_progress) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); // the host's again
     if (m_handle && !m_adopted) server::closeSession(m_handle);
     m_handle = nullptr;
     m_adopted = false;
@@ -72,6 +94,7 @@ sqlite3* Database::handle()
         throw DatabaseError(e.message());
     }
     m_adopted = false;
+    installProgress();
     if (afterConnect) {
         auto closeAgain = server::onFailure([this] {
             server::closeSession(m_handle);

@@ -38,6 +38,11 @@ public:
     const QStringList& params() const { return m_params; }
     QString param(const QString& name) const; // empty when absent
 
+    // While long statements run, `tick` is called now and then (a window lets its events
+    // through there); when it answers true the running statement stops with db::Cancelled.
+    // An empty function removes it.
+    void setProgress(std::function<bool()> tick);
+
     // Runs after the database opens a connection by itself (never on adoption).
     std::function<void(Database&)> afterConnect;
 
@@ -51,6 +56,9 @@ public:
     static Database& byAlias(const QString& alias);
 
 private:
+    static int onProgress(void* database);
+    void installProgress();
+    std::function<bool()> m_progress;
     sqlite3* m_handle = nullptr;
     bool m_adopted = false;
     QStringList m_params;

@@ -13,4 +13,11 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A statement stopped because the user cancelled the work: nothing to show.
+class Cancelled : public DatabaseError
+{
+public:
+    Cancelled() : DatabaseError(QString::fromUtf8("Operação cancelada pelo usuário.")) {}
+};
+
 } // namespace db

@@ -263,6 +263,7 @@ void Query::loadRows(sqlite3_stmt* stmt)
         if (rc != SQLITE_ROW) {
             QString message = errorOf(stmt);
             sqlite3_reset(stmt);
+            if (rc == SQLITE_INTERRUPT) throw Cancelled();
             throw DatabaseError(message);
         }
         for (int c = 0; c < columns; ++c) {
@@ -337,6 +338,7 @@ int Query::execute()
         if (rc != SQLITE_DONE) {
             QString message = errorOf(stmt);
             sqlite3_reset(stmt);
+            if (rc == SQLITE_INTERRUPT) throw Cancelled();
             throw DatabaseError(message);
         }
         changed += sqlite3_changes(handle);

@@ -20,6 +20,9 @@ public:
     // A check the run does not pass: the message, in an error box; `focusBranches` puts the
     // focus on the branch list. The run then ends silently (frame::Abort).
     virtual void refuse(const QString& message, bool focusBranches) = 0;
+    // Something the user should know that stops nothing by itself ("Nenhum lançamento no
+    // período"), in an information box.
+    virtual void inform(const QString& message) = 0;
     // The printer dialog before printing; false when cancelled.
     virtual bool confirmPrint() = 0;
     // Shows the layout in the preview window; returns the pages printed from there (0 when

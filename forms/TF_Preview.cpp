@@ -324,8 +324,10 @@ void TF_Preview::produce()
     m_cache.clear();
     ppViewer1->setCache(&m_cache);
     report::Producer producer;
-    // the first pages show while the rest is still being produced
+    // the first pages show while the rest is still being produced, and the window answers
     producer.progress = [](int) { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    auto normal = server::onExit([] { QApplication::restoreOverrideCursor(); });
     producer.produce(*m_report, m_cache);
 }
 
@@ -492,8 +494,14 @@ void TF_Preview::findNext()
 
 void TF_Preview::closeEvent(QCloseEvent* e)
 {
-    m_cache.cancel(); // a production still running stops at its next page
+    m_cache.cancel(); // a production still running stops at its next record
     QDialog::closeEvent(e);
+}
+
+void TF_Preview::done(int result)
+{
+    m_cache.cancel();
+    QDialog::done(result);
 }
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent* e)

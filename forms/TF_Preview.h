@@ -84,6 +84,13 @@ public:
 
     static const QStringList& zoomItems();
 
+    // Whether pages are being produced right now.
+    bool producing() const { return m_producing; }
+
+    // Closing, by any way (Esc, "Sair", the window's close box), stops a production still
+    // running at its next record, so the window's loop ends at once.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/BookOutput.h"
+#include "forms/LongWork.h"
 
 class QObject;
 class QPrinter;
@@ -15,11 +16,12 @@ class TF_Print_Form5;
 class WindowBookOutput : public BookOutput
 {
 public:
-    WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QWidget* branches, QObject* sender)
-        : m_window(window), m_printer(printer), m_branches(branches), m_sender(sender)
-    {}
+    WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QWidget* branches, QObject* sender,
+                     db::Database& database);
 
     void refuse(const QString& message, bool focusBranches) override;
+    void inform(const QString& message) override;
+    void progress(const QString& step) override;
     bool confirmPrint() override;
     int preview(report::Report& layout) override;
     int print(report::Report& layout) override;
@@ -30,6 +32,7 @@ private:
     QPrinter& m_printer;
     QWidget* m_branches;
     QObject* m_sender;
+    LongWork m_work; // the wait cursor and the progress line while the run lasts
 };
 
 } // namespace forms

@@ -1,5 +1,6 @@
 #include "frame/FailureDispatcher.h"
 
+#include "db/DatabaseError.h"
 #include "frame/Failure.h"
 #include "frame/ModalUi.h"
 
@@ -42,6 +43,8 @@ void FailureDispatcher::dispatch(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const Abort&) {
         // told already
+    } catch (const db::Cancelled&) {
+        // the user stopped the work: nothing went wrong
     } catch (const std::exception& e) {
         installed()(e);
     }

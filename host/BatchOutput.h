@@ -15,6 +15,7 @@ public:
     BatchOutput(QString csv, QString pdf, QString dump, QTextStream& err);
 
     void refuse(const QString& message, bool) override;
+    void inform(const QString& message) override { refuse(message, false); }
     bool confirmPrint() override { return true; }
     int preview(report::Report&) override { return 0; }
     int print(report::Report& layout) override;

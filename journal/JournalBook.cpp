@@ -208,12 +208,14 @@ void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)
         to.exportRows(data.Q_Relatorio, exportFields());
         break;
     case JournalRequest::Output::Preview:
-        to.progress(QString::fromUtf8("Gerando as páginas"));
-        m_printedPages = to.preview(layout()); // pages printed from the preview window
-        break;
     case JournalRequest::Output::Print:
+        // a book of nothing: the user is told rather than shown empty pages
+        if (data.Q_Relatorio.isEmpty()) {
+            to.inform(QString::fromUtf8("Nenhum lançamento no período"));
+            throw frame::Abort();
+        }
         to.progress(QString::fromUtf8("Gerando as páginas"));
-        m_printedPages = to.print(layout());
+        m_printedPages = output == JournalRequest::Output::Preview ? to.preview(layout()) : to.print(layout());
         break;
     }
 }

@@ -166,7 +166,7 @@ JournalRequest TF_RelDiarioGeral::readRequest() const
 
 void TF_RelDiarioGeral::runJournal(JournalRequest::Output output, QObject* sender)
 {
-    forms::WindowBookOutput to(*this, printer, MemoFilial, sender);
+    forms::WindowBookOutput to(*this, printer, MemoFilial, sender, *book.data.Q_Empresa.database());
     book.run(readRequest(), output, to);
 }
 

@@ -430,6 +430,14 @@ void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
         return;
     }
 
+    // an official book of nothing: the user is told rather than shown empty pages
+    const db::Query& rows = chosen == Layout::Summary          ? data.Q_Resumo
+                            : chosen == Layout::Classification ? data.Q_Relatorio2
+                                                               : data.Q_Relatorio;
+    if (rows.isEmpty()) {
+        to.inform(QString::fromUtf8("Nenhum lançamento no período"));
+        throw frame::Abort();
+    }
     report::Report& chosenReport = layout(chosen);
     to.progress(QString::fromUtf8("Gerando as páginas"));
     m_produced = true;

@@ -459,7 +459,7 @@ void TF_RelRazaoContabil::runLedger(LedgerRequest::Output output)
     QObject* sender = output == LedgerRequest::Output::Preview ? static_cast<QObject*>(B_Visualiza)
                       : output == LedgerRequest::Output::Print ? static_cast<QObject*>(B_Imprime)
                                                                : static_cast<QObject*>(bExportarPDF);
-    forms::WindowBookOutput to(*this, printer, MemoFilial, sender);
+    forms::WindowBookOutput to(*this, printer, MemoFilial, sender, *book.data.Q_Empresa.database());
     // a summary of kinds 0 to 2 spans every classification, and says so in its fields
     auto showClassificationRange = server::onExit([&] {
         if (request.groupAll && request.kind != Kind::Classification) {

@@ -43,4 +43,11 @@ void PrinterDevice::end()
     if (m_anyPage) m_painter.end();
 }
 
+void PrinterDevice::abort()
+{
+    if (!m_anyPage) return;
+    m_printer.abort();
+    m_painter.end();
+}
+
 } // namespace report

@@ -16,6 +16,8 @@ public:
     void begin(const Document& document) override;
     void page(const Page& page, const Document& document) override;
     void end() override;
+    // A cancelled print: the job is discarded, nothing of it reaches the paper.
+    void abort() override;
 
 private:
     QPrinter& m_printer;

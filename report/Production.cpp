@@ -7,13 +7,14 @@
 namespace report {
 
 Production::Production(Report& report, Document& document, Device* device, int totalPages, const QDateTime& printTime)
-    : m_report(report), m_device(device), m_layout(report, document, printTime), m_groups(report),
+    : m_report(report), m_layout(report, document, printTime), m_groups(report),
       m_pages(report, document, device, m_layout, m_groups, totalPages)
 {}
 
-bool Production::stopped() const
+bool Production::mustStop()
 {
-    return m_device && m_device->cancelled();
+    if (!m_stopped && stop && stop()) m_stopped = true;
+    return m_stopped;
 }
 
 int Production::execute()
@@ -27,7 +28,7 @@ int Production::execute()
     if (pipe && !pipe->isEmpty()) {
         pipe->first();
         for (int g = 0; g < n; ++g) startGroup(g);
-        while (!stopped()) {
+        while (!mustStop()) {
             const int record = pipe->position();
             send(m_layout.layoutDetail(record));
             pipe->moveTo(record); // a handler may have moved the cursor

@@ -18,10 +18,13 @@ public:
     int execute();
 
     std::function<void(int pages)> progress;
+    std::function<bool()> stop; // true ends the production at the next record
+
+    // Whether the production was stopped before the end of its data.
+    bool stopped() const { return m_stopped; }
 
 private:
     Report& m_report;
-    Device* m_device;
     BandLayout m_layout;
     GroupTrack m_groups;
     PageAssembly m_pages;
@@ -32,7 +35,8 @@ private:
     std::vector<LaidBand> m_held;
     double m_heldHeight = 0;
 
-    bool stopped() const;
+    bool m_stopped = false;
+    bool mustStop();
     void startGroup(int g);
     void endGroup(int g);
     void send(LaidBand band, bool endsHeldGroup = false);

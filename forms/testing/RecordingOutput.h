@@ -32,6 +32,8 @@ public:
         refusals << message;
         focusBranches << focus;
     }
+    QStringList informed;
+    void inform(const QString& message) override { informed << message; }
     bool confirmPrint() override
     {
         ++printDialogs;

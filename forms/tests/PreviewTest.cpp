@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,30 @@ TEST_F(PreviewTest, ProducesOnceOnTheFirstEntryOfThePageField)
     // a picture of the window for a person to look at
     if (QString dir = qEnvironmentVariable("LIVROS_SCREENSHOTS"); !dir.isEmpty())
         preview.grab().save(dir + "/preview.png");
+}
+
+TEST_F(PreviewTest, ClosingWhileProducingStopsTheProduction)
+{
+    report::testing::SampleReport big(8000); // about a hundred pages
+    TF_Preview p;
+    p.setReport(big.report);
+    int pagesWhenClosed = -1;
+    // the user closes the window with the first pages on screen (Esc, "Sair" and the close box
+    // all end in done())
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (pagesWhenClosed >= 0 || p.ppViewer1->pageCount() < 2) return;
+        pagesWhenClosed = p.ppViewer1->pageCount();
+        p.reject();
+    });
+    user.start(0);
+    p.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(p.producing());
+    EXPECT_GE(pagesWhenClosed, 2);
+    EXPECT_LT(p.ppViewer1->pageCount(), pagesWhenClosed + 3) << "the production stopped at once";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PreviewTest, TypedPageAndEnter)

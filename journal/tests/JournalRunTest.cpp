@@ -68,7 +68,7 @@ TEST_F(JournalRunTest, ChecksRefuseWithTheWindowsMessages)
 
     // one day is a period; the lines accepted before an unknown one stay in scratch list 1
     JournalRequest r = quarter();
-    r.to = r.from;
+    r.from = r.to = QDate(2025, 1, 10);
     EXPECT_EQ(refusalOf(r), QString());
     r.branchText = "1\n7";
     refusalOf(r);
@@ -177,11 +177,24 @@ TEST_F(JournalRunTest, PageNumbersFollowTheBook)
     EXPECT_EQ(counters(), "2/520"); // nothing written without "Gravar numeração"
 
     // no fiscal year holds the period's last day: book 0 from page 1, and no row updated
+    addEntries(QDate(2026, 1, 10), 1, 2, 1.0);
     JournalRequest r = quarter();
     r.from = QDate(2026, 1, 1), r.to = QDate(2026, 1, 31);
     r.numbering = r.writeNumbering = true;
     EXPECT_EQ(pageNumber(print(r).front()), "1");
     EXPECT_EQ(counters(), "2/520");
+}
+
+TEST_F(JournalRunTest, APeriodWithoutItemsPrintsNoBook)
+{
+    JournalRequest r = quarter();
+    r.from = QDate(2025, 3, 1), r.to = QDate(2025, 3, 31);
+    r.writeNumbering = true;
+    EXPECT_THROW(book->run(r, Output::Print, out), frame::Abort);
+    EXPECT_THROW(book->run(r, Output::Preview, out), frame::Abort);
+    EXPECT_EQ(out.informed, (QStringList{"Nenhum lançamento no período", "Nenhum lançamento no período"}));
+    EXPECT_EQ(out.prints + out.previews, 0);
+    EXPECT_EQ(counters(), "2/40");
 }
 
 TEST_F(JournalRunTest, PrintedPagesAreWrittenBackAndNothingElse)

@@ -244,6 +244,16 @@ TEST_F(LedgerRunTest, BookCountersAreWrittenBackOnlyWhereTheYearHasARow)
     EXPECT_EQ(counters(), "3/250");
 }
 
+TEST_F(LedgerRunTest, APeriodWithoutItemsPrintsNoBook)
+{
+    LedgerRequest r = january();
+    r.from = QDate(2025, 3, 1), r.to = QDate(2025, 3, 31);
+    out.printAnswer = true;
+    for (Output output : {Output::Print, Output::Preview}) EXPECT_THROW(book->run(r, output, out), frame::Abort);
+    EXPECT_EQ(out.informed, (QStringList{"Nenhum lançamento no período", "Nenhum lançamento no período"}));
+    EXPECT_EQ(out.prints + out.previews, 0);
+}
+
 TEST(ClassificacaoParaNumero, ReadsTheFirstDotAsTheDecimalComma)
 {
     const std::pair<const char*, double> cases[] = {
