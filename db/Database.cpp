@@ -7,8 +7,8 @@
 #include "server/SuiteServer.h"
 
 #include <QHash>
-#include <sqlite3.h>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace db {
 

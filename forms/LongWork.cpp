@@ -17,7 +17,7 @@ void LongWork::start()
     m_dialog = new QProgressDialog(QString(), QString::fromUtf8("Cancelar"), 0, 0, m_window);
     m_dialog->setWindowTitle(m_window ? m_window->windowTitle() : QString());
     m_dialog->setWindowModality(Qt::WindowModal); // the window's own buttons wait
-    m_dialog->setMinimumDuration(600);           // quick work shows no line at all
+    m_dialog->setMinimumDuration(600);            // quick work shows no line at all
     m_dialog->setAutoReset(false);
     m_dialog->setAutoClose(false);
     m_database.setProgress([this] { return tick(); });

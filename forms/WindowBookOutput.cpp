@@ -13,8 +13,7 @@ namespace forms {
 WindowBookOutput::WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QWidget* branches, QObject* sender,
                                    db::Database& database)
     : m_window(window), m_printer(printer), m_branches(branches), m_sender(sender), m_work(&window, database)
-{
-}
+{}
 
 void WindowBookOutput::refuse(const QString& message, bool focusBranches)
 {

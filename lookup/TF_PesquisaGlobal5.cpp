@@ -87,7 +87,6 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
     Panel_ToolBar->addDivider();
     B_Localiza =
         Panel_ToolBar->addButton("B_Localiza", "&Localizar", "Localiza um registro", ":/livros/icons/localizar.svg");
-    B_Localiza->setFixedWidth(82);
     B_Localiza->setEnabled(false);
     B_Tabela = Panel_ToolBar->addButton("B_Tabela", "&Tabela", QString(), ":/livros/icons/tabela.svg");
     B_Tabela->setVisible(false);
@@ -98,10 +97,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
     auto* search = new QHBoxLayout(Panel1);
     search->setContentsMargins(6, 4, 6, 4);
     ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setFixedWidth(145);
+    ComboBox1->setMinimumWidth(145);
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setFixedWidth(81);
     ComboBox2->addItems(comparisons());
+    ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents); // "Contendo" whole
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setFixedWidth(196);
     auto* cases = new QVBoxLayout;
@@ -114,6 +114,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
         QFont f("Tahoma", 7);
         f.setBold(true);
         r->setFont(f);
+        r->installEventFilter(this); // arrow keys do not change the case by accident
         cases->addWidget(r);
     }
     search->addWidget(ComboBox1);
@@ -219,7 +220,19 @@ void TF_PesquisaGlobal5::reopen()
     Query.open();
     m_model->refresh();
     hideRowid();
+    fitColumns();
     if (!Query.isEmpty()) DBGrid1->setCurrentIndex(m_model->index(0, 0));
+}
+
+// Every column as wide as what it shows (its caption included), the last one taking the rest.
+void TF_PesquisaGlobal5::fitColumns()
+{
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    header->setStretchLastSection(false);
+    DBGrid1->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        DBGrid1->setColumnWidth(c, std::min(DBGrid1->columnWidth(c) + 8, 360));
+    header->setStretchLastSection(true);
 }
 
 void TF_PesquisaGlobal5::hideRowid()
@@ -310,6 +323,13 @@ bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event)
         if (Localizar1->isEnabled()) frame::FailureDispatcher::guard([this] { Localizar(); });
         return true;
     }
+    if (key->key() == Qt::Key_Down && watched == Word_Search && m_model->rowCount() > 0) {
+        DBGrid1->setFocus(); // on to the list, on its current row
+        return true;
+    }
+    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left
+                       || key->key() == Qt::Key_Right;
+    if (arrow && qobject_cast<QRadioButton*>(watched)) return true;
     return false;
 }
 

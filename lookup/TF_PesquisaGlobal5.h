@@ -80,6 +80,7 @@ protected:
 private:
     void reopen();
     void hideRowid();
+    void fitColumns();
 
     forms::QueryModel* m_model;
 };

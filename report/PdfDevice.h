@@ -16,7 +16,7 @@ public:
     ~PdfDevice() override;
     void begin(const Document& document) override;
     void page(const Page& page, const Document& document) override;
-    void end() override;   // writes the file; throws std::runtime_error on failure
+    void end() override;     // writes the file; throws std::runtime_error on failure
     void abort() override {} // a cancelled production writes no file
 
 private:

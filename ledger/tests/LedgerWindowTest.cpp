@@ -19,6 +19,7 @@
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -339,6 +341,37 @@ TEST_F(LedgerWindowTest, ExportButtonRunsTheLedgerThroughTheExportDialog)
     w.MemoFilial->setPlainText("0\n99");
     w.bExportarPDF->click();
     EXPECT_EQ(ui.messages, QStringList{"Filial (99) não cadastrada para empresa informada!"});
+}
+
+TEST_F(LedgerWindowTest, ClosingThePreviewWhileItProducesLeavesTheWindowUsable)
+{
+    TF_RelRazaoContabil& w = open(1);
+    w.AdrockDateTimeEdit1->setDate(QDate(2025, 1, 1));
+    w.AdrockDateTimeEdit2->setDate(QDate(2026, 12, 31));
+    w.NumEdit7->setValue(999999999);
+    QList<int> pagesShown;
+    bool closeEarly = true;
+    ui.onShow = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<forms::TF_Preview&>(dialog);
+        QTimer user; // the user closes the window with its first pages on screen
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (closeEarly && preview.ppViewer1->pageCount() >= 2) preview.reject();
+        });
+        user.start(0);
+        preview.NumEdit1Enter();
+        EXPECT_FALSE(preview.producing());
+        pagesShown << preview.ppViewer1->pageCount();
+    };
+    w.B_Visualiza->click();
+    EXPECT_FALSE(w.BotaoClicado) << "the window takes clicks again";
+    closeEarly = false;
+    w.B_Visualiza->click(); // "Visualiza" again: the whole book
+    ASSERT_EQ(pagesShown.size(), 2);
+    EXPECT_LT(pagesShown[0], 5);
+    EXPECT_GT(pagesShown[1], pagesShown[0] + 10);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    w.B_Sair->click(); // the module's window closes and nothing is left waiting
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(LedgerWindowTest, PreviewProducesTheDetailedLedgerAndACancelledPrintPrintsNothing)

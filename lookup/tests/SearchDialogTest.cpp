@@ -157,4 +157,35 @@ TEST_F(SearchDialogTest, KeysOfTheWindow)
     EXPECT_TRUE(dialog.Open(leafAccounts, 1, 3, 3, pgStyle::pgSingle, QString()).isNull());
 }
 
+// Keys as a user presses them: Down from the text into the list, Enter there takes the row;
+// the arrow keys leave the case options alone. Columns show their contents whole.
+TEST_F(SearchDialogTest, KeysAndColumnsAsAUserMeetsThem)
+{
+    ui.onShow = [&](QDialog&) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(dialog.RadioMinuscula, Qt::Key_Down);
+        EXPECT_TRUE(dialog.RadioMaiuscula->isChecked()) << "the arrow changed nothing";
+        // every column as wide as its widest text, the descriptions whole
+        const QFontMetrics metrics(dialog.DBGrid1->font());
+        int widest = 0;
+        for (int r = 0; r < dialog.Query.recordCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(dialog.Query.valueAt(r, 0).toString()));
+        EXPECT_GE(dialog.DBGrid1->columnWidth(0), widest);
+        if (!qEnvironmentVariableIsEmpty("LIVROS_SCREENSHOTS"))
+            dialog.grab().save(qEnvironmentVariable("LIVROS_SCREENSHOTS") + "/pesquisa.png");
+
+        dialog.Word_Search->setFocus();
+        QTest::keyClick(dialog.Word_Search, Qt::Key_Down);
+        EXPECT_TRUE(dialog.DBGrid1->hasFocus());
+        QTest::keyClick(dialog.DBGrid1, Qt::Key_Down); // the second row
+        QTest::keyClick(dialog.DBGrid1, Qt::Key_Return);
+    };
+    const frame::TaggedValue chosen = dialog.Open(leafAccounts, 1, 3, 3, pgStyle::pgWordSearch, QString());
+    ASSERT_FALSE(chosen.isNull());
+    module.Database1.handle();
+    EXPECT_NE(chosen.toDouble(), 0);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 } // namespace
