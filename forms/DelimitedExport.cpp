@@ -1,5 +1,6 @@
 #include "forms/DelimitedExport.h"
 #include "report/Format.h"
+#include "report/WriteFailure.h"
 
 #include "db/Query.h"
 #include "frame/Failure.h"
@@ -67,13 +68,15 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
         }
     }
 
-    if (path.trimmed().isEmpty()) throw std::runtime_error("o caminho do arquivo está vazio");
     QSaveFile file(path); // written beside, then moved over the target
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
+    const auto failed = [&] {
+        return std::runtime_error(report::writeFailure(path, file.errorString()).toStdString());
+    };
+    if (path.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly)) throw failed();
     QByteArray bytes("\xEF\xBB\xBF");
     auto flush = [&](bool force) {
         if (!force && bytes.size() < (1 << 20)) return;
-        if (file.write(bytes) != bytes.size()) throw std::runtime_error(file.errorString().toStdString());
+        if (file.write(bytes) != bytes.size()) throw failed();
         bytes.clear();
     };
     bytes += line.toUtf8() + "\r\n";
@@ -90,7 +93,7 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
         if (progress) progress(rows, rows);
     }
     flush(true);
-    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
+    if (!file.commit()) throw failed();
 }
 
 } // namespace

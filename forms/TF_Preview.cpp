@@ -26,7 +26,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -176,6 +178,22 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     AdrockComboBox1->setFixedWidth(136);
     zoomLayout->addWidget(AdrockComboBox1);
     bar->addWidget(zoom);
+
+    // text search where it is seen; Ctrl+F comes here, Enter and F3 find the next match
+    auto* search = new QGroupBox("Localizar", toolBar);
+    search->setFixedHeight(49);
+    auto* searchLayout = new QHBoxLayout(search);
+    searchLayout->setContentsMargins(4, 0, 4, 2);
+    searchLayout->setSpacing(2);
+    searchText = new QLineEdit(search);
+    searchText->setPlaceholderText("Texto a localizar (Ctrl+F)");
+    searchText->setMinimumWidth(200);
+    searchText->setClearButtonEnabled(true);
+    auto* find =
+        toolButton(QString(), QString::fromUtf8("Próxima ocorrência (F3)"), ":/livros/icons/proxima.svg", search);
+    searchLayout->addWidget(searchText);
+    searchLayout->addWidget(find);
+    bar->addWidget(search);
     bar->addStretch();
 
     // the preview aids beside the viewer
@@ -191,16 +209,6 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     thumbnails->setModel(new ThumbnailModel(m_cache, thumbnails));
     thumbnails->setItemDelegate(new ThumbnailDelegate(thumbnails));
     aids->addTab(thumbnails, "Miniaturas");
-    auto* searchPage = new QWidget(aids);
-    auto* searchLayout = new QVBoxLayout(searchPage);
-    searchText = new QLineEdit(searchPage);
-    searchText->setPlaceholderText("Texto a localizar");
-    auto* find = new QToolButton(searchPage);
-    find->setText("Localizar");
-    searchLayout->addWidget(searchText);
-    searchLayout->addWidget(find);
-    searchLayout->addStretch();
-    aids->addTab(searchPage, "Localizar");
 
     ppViewer1 = new report::PageViewer(this);
     ppViewer1->setStatusTexts({QString::fromUtf8("Página %1 de %2"), QString::fromUtf8("Nenhuma página"),
@@ -210,9 +218,12 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     split->addWidget(aids);
     split->addWidget(ppViewer1);
     split->setStretchFactor(1, 1);
-    split->setSizes({170, 800});
+    // wide enough for both tabs and an outline entry with its page number
+    aids->setMinimumWidth(aids->tabBar()->sizeHint().width() + 8);
+    split->setSizes({270, 800});
 
     L_Status = new QLabel("...", this);
+    L_Status->setObjectName("L_Status");
     QFont statusFont = L_Status->font();
     statusFont.setBold(true);
     L_Status->setFont(statusFont);
@@ -240,6 +251,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     PopupMenu1->addSeparator();
     menuItem(QString::fromUtf8("Ir para página ..."), QKeySequence("Ctrl+G"), &TF_Preview::Irparapgina1Click);
     menuItem("Zoom", QKeySequence("Ctrl+Z"), &TF_Preview::Zoom1Click);
+    menuItem("Localizar", QKeySequence("Ctrl+F"), &TF_Preview::Localizar1Click);
+    menuItem(QString::fromUtf8("Próxima ocorrência"), QKeySequence(Qt::Key_F3), &TF_Preview::findNext);
     PopupMenu1->addSeparator();
     menuItem("Sair", QKeySequence(Qt::Key_Escape), &TF_Preview::Sair1Click);
 
@@ -305,7 +318,18 @@ void TF_Preview::NumEdit1Enter()
 {
     if (Executed) return;
     Executed = true;
-    produce();
+    // The window takes the focus while it is being shown, before exec() has started its loop.
+    // A production run from there and closed by the user would end no loop, and exec() would
+    // then wait for a window no one sees: the production starts from the loop instead.
+    if (m_showing) QTimer::singleShot(0, this, &TF_Preview::produce);
+    else produce();
+}
+
+void TF_Preview::setVisible(bool visible)
+{
+    m_showing = visible;
+    auto shown = server::onExit([this] { m_showing = false; });
+    QDialog::setVisible(visible);
 }
 
 void TF_Preview::produce()
@@ -479,9 +503,16 @@ void TF_Preview::Zoom1Click()
     AdrockComboBox1->setFocus();
 }
 
+void TF_Preview::Localizar1Click()
+{
+    searchText->setFocus();
+    searchText->selectAll();
+}
+
 void TF_Preview::findNext()
 {
     const QString words = searchText->text().trimmed();
+    if (words.isEmpty()) return Localizar1Click();
     ppViewer1->setHighlight(words);
     const std::vector<int> pages = m_cache.findText(words);
     if (pages.empty()) {

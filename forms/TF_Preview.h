@@ -80,7 +80,8 @@ public:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click() { B_SairClick(); }
-    void findNext();
+    void Localizar1Click(); // Ctrl+F: to the search field
+    void findNext();        // Enter in the search field, F3
 
     static const QStringList& zoomItems();
 
@@ -90,6 +91,7 @@ public:
     // Closing, by any way (Esc, "Sair", the window's close box), stops a production still
     // running at its next record, so the window's loop ends at once.
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -104,6 +106,7 @@ private:
     report::Report* m_report = nullptr;
     report::PageCache m_cache;
     bool m_producing = false;
+    bool m_showing = false; // inside show(), before a modal loop of the window exists
 };
 
 } // namespace forms

@@ -10,7 +10,7 @@ class QTranslator;
 namespace frame {
 
 // The module's active language: 1 Portuguese, 2 Spanish, 3 English. Changing it installs the
-// matching translations and tells every open window, so all of them switch their texts.
+// matching translations, Qt's own among them, and tells every open window, so all of them switch their texts.
 class LanguageDispatcher : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ signals:
     void languageChanged(int language);
 
 private:
+    void install(const char* catalogue, const QString& folder);
+
     int m_language = 1;
     std::vector<std::unique_ptr<QTranslator>> m_installed;
 };

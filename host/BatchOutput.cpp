@@ -5,6 +5,7 @@
 #include "report/DumpDevice.h"
 #include "report/PdfDevice.h"
 #include "report/Producer.h"
+#include "report/WriteFailure.h"
 
 #include <QSaveFile>
 
@@ -33,12 +34,10 @@ int BatchOutput::print(report::Report& layout)
         pages = producer.produce(layout, pdf);
     } else {
         QSaveFile file(m_dump);
-        if (!file.open(QIODevice::WriteOnly))
-            throw frame::Failure(QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
+        if (!file.open(QIODevice::WriteOnly)) throw frame::Failure(report::writeFailure(m_dump, file.errorString()));
         report::DumpDevice dump(&file);
         pages = producer.produce(layout, dump);
-        if (!file.commit())
-            throw frame::Failure(QString::fromUtf8("Não foi possível gravar %1: %2").arg(m_dump, file.errorString()));
+        if (!file.commit()) throw frame::Failure(report::writeFailure(m_dump, file.errorString()));
     }
     m_err << QString("\rPáginas: %1\n").arg(pages);
     return pages;

@@ -233,7 +233,8 @@ void ClassificationLayout::buildDetail()
     field(d5, "ppDBText33", "CODIGO_OBJETO_CUSTO", 5, Align::Right, 27.0, 0, 10.6);
     field(d5, "ppDBText34", "CONTA", 5, Align::Right, 38.6, 0, 9.5);
     field(d5, "ppDBText36", "DESCRICAO", 5, Align::Left, 52.1, 0, 34.4);
-    field(d5, "ppDBText37", "VALOR", 5, Align::Right, 88.4, 0, 17.2);
+    // the amount ends a millimetre short of its column so its D/C letter stands apart
+    field(d5, "ppDBText37", "VALOR", 5, Align::Right, 88.4, 0, 17.2 - 1.0);
     field(d5, "ppDBText38", "TIPO", 5, Align::Left, 105.8, 0, 4.8);
     d5.beforePrint = [this] { ppDetailBand5BeforePrint(); };
     d.beforePrint = [this] { ppDetailBand4BeforePrint(); };

@@ -212,7 +212,8 @@ void DetailedLayout::buildDetail()
     field(d2, "ppDBText13", "CODIGO_OBJETO_CUSTO", 5, Align::Right, 27.0, 0, 10.6);
     field(d2, "ppDBText14", "CONTA", 5, Align::Right, 38.6, 0, 9.5);
     field(d2, "ppDBText15", "DESCRICAO", 5, Align::Left, 54.5, 0, 34.4);
-    field(d2, "ppDBText16", "VALOR", 5, Align::Right, 90.8, 0, 17.2);
+    // the amount ends a millimetre short of its column so its D/C letter stands apart
+    field(d2, "ppDBText16", "VALOR", 5, Align::Right, 90.8, 0, 17.2 - 1.0);
     field(d2, "ppDBText17", "TIPO", 5, Align::Left, 108.2, 0.3, 4.8);
     d2.beforePrint = [this] { ppDetailBand2BeforePrint(); };
     d.beforePrint = [this] { ppDetailBand1BeforePrint(); };

@@ -115,7 +115,19 @@ void PageViewer::updateScrollBars()
     horizontalScrollBar()->setPageStep(viewport()->width());
     verticalScrollBar()->setPageStep(viewport()->height());
     horizontalScrollBar()->setSingleStep(20);
-    verticalScrollBar()->setSingleStep(20);
+    // ten steps make a screen, so Page Down's ten steps show what was below
+    verticalScrollBar()->setSingleStep(std::max(1, viewport()->height() / 10));
+}
+
+QRectF PageViewer::paperRect() const
+{
+    const double scale = pixelsPerMm();
+    const Document& doc = m_cache->document();
+    const double w = doc.pageWidth * scale, h = doc.pageHeight * scale;
+    // a page narrower or shorter than the window stands in its middle
+    const double x = std::max<double>(deadSpace, (viewport()->width() - w) / 2);
+    const double y = std::max<double>(deadSpace, (viewport()->height() - h) / 2);
+    return QRectF(x - horizontalScrollBar()->value(), y - verticalScrollBar()->value(), w, h);
 }
 
 void PageViewer::resizeEvent(QResizeEvent* e)
@@ -131,8 +143,7 @@ void PageViewer::paintEvent(QPaintEvent*)
     if (!m_cache || m_page < 1 || m_page > m_cache->pageCount()) return;
     const double scale = pixelsPerMm();
     const Document& doc = m_cache->document();
-    const QRectF paper(deadSpace - horizontalScrollBar()->value(), deadSpace - verticalScrollBar()->value(),
-                       doc.pageWidth * scale, doc.pageHeight * scale);
+    const QRectF paper = paperRect();
     // a page in the window colour, a thin shadow under it
     p.fillRect(paper.translated(3, 3), palette().color(QPalette::Shadow));
     p.fillRect(paper, palette().color(QPalette::Base));

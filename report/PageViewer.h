@@ -60,6 +60,7 @@ protected:
 
 private:
     double pixelsPerMm() const;
+    QRectF paperRect() const; // where the page stands in the viewport
     void updateScrollBars();
     void pagesAdded(int count);
 

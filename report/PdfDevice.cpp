@@ -1,4 +1,5 @@
 #include "report/PdfDevice.h"
+#include "report/WriteFailure.h"
 
 #include "report/Page.h"
 #include "report/Units.h"
@@ -152,19 +153,17 @@ void PdfDevice::page(const Page& p, const Document& document)
 
 void PdfDevice::end()
 {
-    const QFileInfo info(m_path);
-    if (!info.absoluteDir().exists())
-        throw std::runtime_error(("a pasta do arquivo PDF não existe: " + info.absolutePath()).toStdString());
+    if (!QFileInfo(m_path).absoluteDir().exists()) throw std::runtime_error(writeFailure(m_path, {}).toStdString());
     // written beside the target, then moved over it: a failure never leaves half a file
     const QString temporary = m_path + ".parcial";
     if (HPDF_SaveToFile(static_cast<HPDF_Doc>(m_pdf), QFile::encodeName(temporary).constData()) != HPDF_OK) {
         QFile::remove(temporary);
-        throw std::runtime_error(("não foi possível gravar " + m_path + ": " + m_error).toStdString());
+        throw std::runtime_error(writeFailure(m_path, m_error).toStdString());
     }
     QFile::remove(m_path);
     if (!QFile::rename(temporary, m_path)) {
         QFile::remove(temporary);
-        throw std::runtime_error(("não foi possível gravar " + m_path).toStdString());
+        throw std::runtime_error(writeFailure(m_path, {}).toStdString());
     }
 }
 

@@ -84,8 +84,11 @@ TEST_F(ExportTest, FailuresSayWhatWentWrongAndLeaveTheOldFile)
         {R"([{"descricao":"Texto"}])", path, "campo"},
         {R"([{"campo":"TEXTO"}])", path, "descricao"},
         {R"([{"campo":"TEXTO","descricao":"Texto"})", path, ""},
-        {R"([{"campo":"TEXTO","descricao":"Texto"}])", dir.filePath("nao/existe/x.csv"), ""},
-        {R"([{"campo":"TEXTO","descricao":"Texto"}])", "   ", ""},
+        // the file system's refusals in a sentence of the module's
+        {R"([{"campo":"TEXTO","descricao":"Texto"}])", dir.filePath("nao/existe/x.csv"), "/nao/existe não existe."},
+        {R"([{"campo":"TEXTO","descricao":"Texto"}])", dir.filePath("bom.csv/x.csv"), "bom.csv não é uma pasta."},
+        {R"([{"campo":"TEXTO","descricao":"Texto"}])", dir.path(), "esse caminho é uma pasta."},
+        {R"([{"campo":"TEXTO","descricao":"Texto"}])", "   ", "O caminho do arquivo está vazio."},
     };
     for (const Case& c : cases) {
         try {
@@ -93,7 +96,7 @@ TEST_F(ExportTest, FailuresSayWhatWentWrongAndLeaveTheOldFile)
             ADD_FAILURE() << c.json << " " << c.path;
         } catch (const frame::Failure& f) {
             EXPECT_TRUE(f.message().startsWith(QString::fromUtf8("Erro ao Gerar Arquivo!") + '\r')) << f.message();
-            EXPECT_TRUE(f.message().contains(c.cause)) << f.message();
+            EXPECT_TRUE(f.message().contains(QString::fromUtf8(c.cause))) << f.message();
         }
     }
     EXPECT_EQ(file("bom.csv"), good);

@@ -123,14 +123,37 @@ TEST_F(PreviewTest, PageKeysScrollThenTurnPages)
     EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1);
 }
 
-TEST_F(PreviewTest, ZoomWholePageReturnsTheFocusToThePageField)
+TEST_F(PreviewTest, PageDownShowsWhatWasBelowTheScreen)
 {
+    preview.AdrockComboBox1->setCurrentText("150%");
+    preview.AdrockComboBox1Change();
+    const int screen = preview.ppViewer1->viewport()->height();
+    ASSERT_GT(vertical()->maximum(), screen);
+    key(Qt::Key_PageDown);
+    EXPECT_GT(vertical()->value(), screen * 9 / 10);
+    EXPECT_LE(vertical()->value(), screen);
+}
+
+TEST_F(PreviewTest, ZoomWholePageCentresThePageAndReturnsTheFocusToThePageField)
+{
+    preview.resize(1400, 700); // a wide window: the whole page is narrower than the viewer
+    QApplication::processEvents();
     preview.AdrockComboBox1->setFocus();
     preview.AdrockComboBox1->setCurrentIndex(1);
     preview.AdrockComboBox1Change();
     EXPECT_EQ(preview.ppViewer1->zoomSetting(), report::PageViewer::ZoomSetting::WholePage);
     EXPECT_EQ(vertical()->maximum(), 0);
     EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    // the paper (window colour) as far from the left edge as from the right one, on the middle row
+    const QImage shot = preview.ppViewer1->viewport()->grab().toImage();
+    const QRgb paper = preview.ppViewer1->palette().color(QPalette::Base).rgb();
+    const int row = shot.height() / 2;
+    int left = 0, right = shot.width() - 1;
+    while (left < shot.width() && shot.pixel(left, row) != paper) ++left;
+    while (right > 0 && shot.pixel(right, row) != paper) --right;
+    ASSERT_LT(left, right);
+    EXPECT_GT(left, 60);
+    EXPECT_NEAR(left, shot.width() - 1 - right, 4);
 }
 
 TEST_F(PreviewTest, CtrlPPrintsAndEscCloses)
@@ -147,11 +170,23 @@ TEST_F(PreviewTest, CtrlPPrintsAndEscCloses)
     EXPECT_FALSE(preview.isVisible());
 }
 
-TEST_F(PreviewTest, AidsFindTextAndListPages)
+TEST_F(PreviewTest, CtrlFSearchesAndF3FindsTheNextMatch)
 {
+    QTest::keyClick(&preview, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(preview.searchText->hasFocus());
+    QTest::keyClicks(preview.searchText, "Nº 10"); // item 10 on page 1, items 100 to 109 on page 2
+    QTest::keyClick(preview.searchText, Qt::Key_Return);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 2);
+    QTest::keyClick(&preview, Qt::Key_F3); // past the last match: back to the first
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1);
     preview.searchText->setText("nº 250 —");
-    preview.findNext();
+    QTest::keyClick(&preview, Qt::Key_F3);
     EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 4);
+    QTest::keyClick(&preview, Qt::Key_F3); // the only match: it stays
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 4);
+    preview.searchText->setText("nada assim");
+    QTest::keyClick(&preview, Qt::Key_F3);
+    EXPECT_EQ(preview.L_Status->text(), QString::fromUtf8("\"nada assim\" não encontrado"));
     EXPECT_EQ(preview.thumbnails->model()->rowCount(), 5);
 }
 

@@ -56,6 +56,26 @@ TEST_F(SessionTest, ALanguageThatIsNotANumberSelectsPortuguese)
     EXPECT_EQ(module.siLangDispatcher_Main.activeLanguage(), 1);
 }
 
+TEST_F(SessionTest, QtsOwnDialogsSpeakTheSessionsLanguage)
+{
+    const struct
+    {
+        int language;
+        const char* saveAs;
+        const char* missing;
+    } cases[] = {
+        {1, "Salvar como", "Não existe o arquivo ou pasta"},
+        {2, "Guardar como", "No hay ningún fichero o directorio con ese nombre"},
+        {3, "Save As", "No such file or directory"},
+        {1, "Salvar como", "Não existe o arquivo ou pasta"}, // and back, the Spanish catalogue gone
+    };
+    for (const auto& c : cases) {
+        module.siLangDispatcher_Main.setActiveLanguage(c.language);
+        EXPECT_EQ(QApplication::translate("QFileDialog", "Save As"), QString::fromUtf8(c.saveAs)) << c.language;
+        EXPECT_EQ(QApplication::translate("QIODevice", "No such file or directory"), QString::fromUtf8(c.missing));
+    }
+}
+
 TEST_F(SessionTest, ASecondAdoptionClosesTheOpenDataSetsFirst)
 {
     module.adopt(host.db);
