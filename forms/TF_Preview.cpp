@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -200,6 +201,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     auto* aids = new QTabWidget(this);
     outline = new QTreeWidget(aids);
     outline->setHeaderHidden(true);
+    outline->setColumnCount(2); // the entry, and its page always in sight
+    outline->header()->setStretchLastSection(false);
+    outline->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    outline->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     aids->addTab(outline, "Estrutura");
     thumbnails = new QListView(aids);
     thumbnails->setViewMode(QListView::IconMode);
@@ -358,21 +363,31 @@ void TF_Preview::produce()
 void TF_Preview::buildOutline()
 {
     outline->clear();
+    // parents[level]: where the entries one level down go; a group without a value (an empty
+    // attribute) has no entry of its own, its entries go to the level above
     std::vector<QTreeWidgetItem*> parents;
+    auto entryItem = [](const QString& text, int page) {
+        auto* item = new QTreeWidgetItem({text, QString::number(page)});
+        item->setData(0, Qt::UserRole, page);
+        item->setToolTip(0, text);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        return item;
+    };
     for (const auto& entry : m_cache.outlineEntries()) {
-        auto* item = new QTreeWidgetItem({QString("%1   (pág. %2)").arg(entry.text.trimmed()).arg(entry.page)});
-        item->setData(0, Qt::UserRole, entry.page);
         parents.resize(size_t(entry.level));
-        if (parents.empty()) outline->addTopLevelItem(item);
-        else parents.back()->addChild(item);
+        QTreeWidgetItem* parent = parents.empty() ? nullptr : parents.back();
+        const QString text = entry.text.trimmed();
+        if (text.isEmpty()) {
+            parents.push_back(parent);
+            continue;
+        }
+        QTreeWidgetItem* item = entryItem(text, entry.page);
+        if (parent) parent->addChild(item);
+        else outline->addTopLevelItem(item);
         parents.push_back(item);
     }
     auto* pages = new QTreeWidgetItem({QString::fromUtf8("Páginas")});
-    for (int p = 1; p <= m_cache.pageCount(); ++p) {
-        auto* item = new QTreeWidgetItem({QString::fromUtf8("Página %1").arg(p)});
-        item->setData(0, Qt::UserRole, p);
-        pages->addChild(item);
-    }
+    for (int p = 1; p <= m_cache.pageCount(); ++p) pages->addChild(entryItem(QString::fromUtf8("Página %1").arg(p), p));
     outline->addTopLevelItem(pages);
 }
 

@@ -39,6 +39,7 @@ struct LaidBand
     int record = -1;
     std::vector<std::pair<Calc*, double>> contributions;
     Group* starts = nullptr;
+    QString outlineText; // the starting group's value, read when it started
     Group* ends = nullptr;
     Page reprint; // what prints again at the top of the next page when the band continues there
 };

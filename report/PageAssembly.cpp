@@ -82,7 +82,7 @@ void PageAssembly::put(LaidBand& l)
     if (l.starts) {
         const int g = m_groups.index(l.starts);
         m_groups.headerPlaced[size_t(g)] = true;
-        if (m_device) m_device->outline(g, m_groups.keys[size_t(g)].toString(), m_pageNumber);
+        if (m_device) m_device->outline(g, l.outlineText, m_pageNumber);
     }
     if (l.ends) m_groups.headerPlaced[size_t(m_groups.index(l.ends))] = false;
     if (l.kind != Band::Kind::PageHeader && l.kind != Band::Kind::PageFooter && l.height > 0) m_bodyEmpty = false;

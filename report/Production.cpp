@@ -71,6 +71,8 @@ void Production::startGroup(int g)
     }
     LaidBand l = m_layout.layout(group.header, m_report.pipeline);
     l.starts = &group;
+    // a held band is placed records later: the outline takes the value the group starts with
+    l.outlineText = m_groups.keys[size_t(g)].toString();
     m_groups.headerCopy[size_t(g)] = l;
     m_groups.active[size_t(g)] = true;
     send(std::move(l));

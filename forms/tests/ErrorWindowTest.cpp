@@ -7,6 +7,7 @@
 #include "forms/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "frame/DataModule.h"
 #include "frame/FailureDispatcher.h"
+#include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
 #include "server/SqlExec.h"
 #include "server/testing/QtPrinters.h"
@@ -44,7 +45,7 @@ protected:
             if (auto* list = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia*>(&w)) {
                 inconsistencyRows = list->Q_Inconsistencia.recordCount();
                 inconsistencyFooter = list->footer->text();
-                if (!qEnvironmentVariableIsEmpty("LIVROS_GRAB")) list->grab().save(qEnvironmentVariable("LIVROS_GRAB"));
+                frame::testing::keepPicture(*list, "inconsistencias");
             }
         };
     }
@@ -81,7 +82,7 @@ TEST_F(ErrorWindowTest, AFailureIsShownAsTheServerWordsIt)
     EXPECT_EQ(lines[4], "ORA-01722: invalid number");
     EXPECT_EQ(lines[5], "");
 
-    if (!qEnvironmentVariableIsEmpty("LIVROS_GRAB_ERRO")) window.grab().save(qEnvironmentVariable("LIVROS_GRAB_ERRO"));
+    frame::testing::keepPicture(window, "janela-erro");
 }
 
 TEST_F(ErrorWindowTest, EnterClosesTheWindow)

@@ -2,6 +2,7 @@
 
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
+#include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
 #include "report/PageViewer.h"
 #include "report/testing/SampleReport.h"
@@ -57,8 +58,7 @@ TEST_F(PreviewTest, ProducesOnceOnTheFirstEntryOfThePageField)
     QApplication::processEvents();
     EXPECT_EQ(productions, 1);
     // a picture of the window for a person to look at
-    if (QString dir = qEnvironmentVariable("LIVROS_SCREENSHOTS"); !dir.isEmpty())
-        preview.grab().save(dir + "/preview.png");
+    frame::testing::keepPicture(preview, "visualizacao-exemplo");
 }
 
 TEST_F(PreviewTest, ClosingWhileProducingStopsTheProduction)

@@ -6,6 +6,7 @@
 #include "forms/TF_Exportar.h"
 #include "forms/TF_Preview.h"
 #include "frame/DataModule.h"
+#include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
 #include "journal/TF_RelDiarioGeral.h"
 #include "lookup/TF_PesquisaGlobal5.h"
@@ -127,7 +128,7 @@ TEST_F(JournalWindowTest, ShowSelectsTheCurrentCompanyAndCloseUpFillsItsBranches
     choose(1); // the same company again: the box stays as edited
     EXPECT_EQ(branchLines(), QStringList{"2"});
 
-    if (!qEnvironmentVariableIsEmpty("LIVROS_GRAB")) w.grab().save(qEnvironmentVariable("LIVROS_GRAB"));
+    frame::testing::keepPicture(w, "janela-diario");
 }
 
 TEST_F(JournalWindowTest, F3InTheBranchBoxAddsABranchFromTheSearch)

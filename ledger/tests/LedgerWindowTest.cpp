@@ -9,6 +9,7 @@
 #include "forms/TNumEdit.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
+#include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
 #include "ledger/TF_RelRazaoContabil.h"
 #include "lookup/TF_PesquisaGlobal5.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace ledger;
@@ -374,6 +376,20 @@ TEST_F(LedgerWindowTest, ClosingThePreviewWhileItProducesLeavesTheWindowUsable)
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(LedgerWindowTest, InEnglishTheToolBarTurnsAndTheWindowsOwnCaptionsStay)
+{
+    module.siLangDispatcher_Main.setActiveLanguage(3);
+    TF_RelRazaoContabil& w = open(1);
+    EXPECT_EQ(w.B_Visualiza->text(), "&View");
+    EXPECT_EQ(w.B_Imprime->text(), "&Print");
+    EXPECT_EQ(w.B_Sair->text(), "E&xit");
+    EXPECT_EQ(w.B_Exportar->text(), "E&xportar"); // no entry in any language
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Razão Contábil"));
+    frame::testing::keepPicture(w, "janela-razao-en");
+    module.siLangDispatcher_Main.setActiveLanguage(1);
+    EXPECT_EQ(w.B_Visualiza->text(), "&Visualiza");
+}
+
 TEST_F(LedgerWindowTest, PreviewProducesTheDetailedLedgerAndACancelledPrintPrintsNothing)
 {
     TF_RelRazaoContabil& w = open(1);
@@ -387,6 +403,9 @@ TEST_F(LedgerWindowTest, PreviewProducesTheDetailedLedgerAndACancelledPrintPrint
         preview.NumEdit1Enter(); // the first entry of the page field produces the pages
         pages = preview.ppViewer1->pageCount();
         status = preview.L_Status->text();
+        preview.resize(1200, 800);
+        preview.outline->expandToDepth(1);
+        frame::testing::keepPicture(preview, "visualizacao");
     };
     w.B_Visualiza->click();
     EXPECT_GT(pages, 1);

@@ -1,6 +1,7 @@
 // The search dialog on the demo database, worked as a user works it.
 
 #include "frame/DataModule.h"
+#include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "server/SuiteServer.h"
@@ -172,8 +173,7 @@ TEST_F(SearchDialogTest, KeysAndColumnsAsAUserMeetsThem)
         for (int r = 0; r < dialog.Query.recordCount(); ++r)
             widest = std::max(widest, metrics.horizontalAdvance(dialog.Query.valueAt(r, 0).toString()));
         EXPECT_GE(dialog.DBGrid1->columnWidth(0), widest);
-        if (!qEnvironmentVariableIsEmpty("LIVROS_SCREENSHOTS"))
-            dialog.grab().save(qEnvironmentVariable("LIVROS_SCREENSHOTS") + "/pesquisa.png");
+        frame::testing::keepPicture(dialog, "pesquisa");
 
         dialog.Word_Search->setFocus();
         QTest::keyClick(dialog.Word_Search, Qt::Key_Down);

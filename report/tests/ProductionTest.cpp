@@ -1,6 +1,7 @@
 // The engine's production rules, read back from the page dump of small reports.
 
 #include "report/DumpDevice.h"
+#include "report/PageCache.h"
 #include "report/Producer.h"
 #include "report/Report.h"
 #include "server/testing/QtPrinters.h"
@@ -267,6 +268,28 @@ TEST(Production, AGroupKeptTogetherStartsOnTheNextPageWhenItFitsThere)
     EXPECT_NEAR(text(pages[1], "b").y, 10.0, 0.01);
     EXPECT_TRUE(pages[1].find("6")); // b's count
     EXPECT_EQ(footerSaw, (QStringList{"A5", "eof"}));
+}
+
+TEST(Production, TheOutlineNamesEachGroupByItsOwnValue)
+{
+    // group a is held until it is complete (it starts under x): its inner groups are placed
+    // only then, each still named by its own value
+    MemoryPipeline pipe({"G", "D"}, rows({{"x", "1"}, {"a", "1"}, {"a", "2"}}));
+    Report r;
+    smallPage(r);
+    r.pipeline = &pipe;
+    r.detail.height = 4;
+    Group& outer = r.addGroup("grupo", "G");
+    outer.keepTogether = true;
+    outer.header.height = 4;
+    Group& inner = r.addGroup("dia", "D");
+    inner.header.height = 4;
+    outer.footer.height = inner.footer.height = 0;
+    PageCache cache;
+    Producer().produce(r, cache);
+    QStringList outline;
+    for (const auto& e : cache.outlineEntries()) outline << QString("%1%2 p%3").arg(e.level).arg(e.text).arg(e.page);
+    EXPECT_EQ(outline, (QStringList{"0x p1", "11 p1", "0a p1", "11 p1", "12 p1"}));
 }
 
 TEST(Production, AGroupLongerThanAPageStartsWhereItIs)
