@@ -1,13 +1,13 @@
-// How long the detailed ledger's data set takes to open over the million-item demo database,
-// and how much memory its rows take.
+// How long the detailed ledger's data set takes to open for one company's period, and how much
+// memory its rows take.
 //
-//   ledger_rows_bench [DB] [--items N]   (writes the demo database first when DB is missing)
+//   ledger_rows_bench DB [--from DD/MM/YYYY] [--to DD/MM/YYYY] [--sql VARIANT.sql] [--pragma NAME=VALUE]...
+//   (the period defaults to the year 2025, the year bench/run fills)
 
 #include "db/Database.h"
 #include "db/Query.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
-#include "server/demo/DemoData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,19 +38,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString path = args.value(0, "out/bench-1m.db");
-    long long items = 1000000;
-    if (int i = args.indexOf("--items"); i >= 0) items = args.value(i + 1).toLongLong();
-
-    QElapsedTimer clock;
-    if (!QFileInfo::exists(path)) {
-        clock.start();
-        server::demo::DemoOptions options;
-        options.items = items;
-        server::demo::writeDemoDatabase(path, options);
-        std::printf("demo database: %lld items written in %.1f s\n", items, clock.elapsed() / 1000.0);
+    const QString path = args.value(0);
+    const auto date = [&](const char* option, const char* fallback) {
+        const int i = args.indexOf(option);
+        return QDate::fromString(i >= 0 ? args.value(i + 1) : fallback, "dd/MM/yyyy");
+    };
+    const QDate from = date("--from", "01/01/2025"), to = date("--to", "31/12/2025");
+    if (!QFileInfo::exists(path) || !from.isValid() || !to.isValid()) {
+        std::fprintf(stderr, "usage: ledger_rows_bench DB [--from DD/MM/YYYY] [--to DD/MM/YYYY] [--sql FILE]\n");
+        return 2;
     }
     sqlite3* handle = server::openSession(path);
+    for (int i = args.indexOf("--pragma"); i >= 0; i = args.indexOf("--pragma", i + 1))
+        server::exec(handle, "PRAGMA " + args.value(i + 1)); // a setting tried against the session's own
     server::exec(handle, "SELECT VORTA_SET_NLS_PARAMETERS()");
     server::exec(handle, "INSERT INTO VORTA_CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 0), (1, 1), (1, 2), (1, 3)");
     db::Database database;
@@ -65,24 +65,16 @@ int main(int argc, char** argv)
         q.param(p).value = 0.0;
     q.param("EMPRESA").value = 1.0;
 
-    struct Period
-    {
-        const char* name;
-        QDate from, to;
-    } periods[] = {{"one month", QDate(2026, 3, 1), QDate(2026, 3, 31)},
-                   {"whole books of company 1", QDate(2025, 1, 1), QDate(2026, 12, 31)}};
-    const bool monthOnly = args.contains("--month");
-    for (const Period& p : periods) {
-        if (monthOnly && &p != &periods[0]) break;
-        q.param("DATA_INICIAL").value = p.from;
-        q.param("DATA_FINAL").value = p.to;
-        clock.restart();
-        q.open();
-        const double seconds = clock.elapsed() / 1000.0;
-        std::printf("detailed ledger, %s: %d rows in %.2f s (%.0f rows/s), rows held in %.1f MB (%.0f bytes/row)\n",
-                    p.name, q.recordCount(), seconds, q.recordCount() / seconds, q.memoryBytes() / 1048576.0,
-                    double(q.memoryBytes()) / std::max(1, q.recordCount()));
-    }
+    q.param("DATA_INICIAL").value = from;
+    q.param("DATA_FINAL").value = to;
+    QElapsedTimer clock;
+    clock.start();
+    q.open();
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf("detailed ledger %s to %s: %d rows in %.2f s (%.0f rows/s), rows held in %.1f MB (%.0f bytes/row)\n",
+                qPrintable(from.toString("dd/MM/yyyy")), qPrintable(to.toString("dd/MM/yyyy")), q.recordCount(),
+                seconds, q.recordCount() / seconds, q.memoryBytes() / 1048576.0,
+                double(q.memoryBytes()) / std::max(1, q.recordCount()));
     std::printf("peak resident memory: %.1f MB\n", peakResidentKb() / 1024.0);
     q.close();
     database.close();

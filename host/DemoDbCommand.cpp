@@ -9,12 +9,13 @@ namespace host {
 
 int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    Arguments a(args, {"items", "seed"}, {"help", "ctb-failure"});
+    Arguments a(args, {"items", "seed", "year"}, {"help", "ctb-failure"});
     if (a.has("help")) {
-        out << "uso: livros demo-db ARQUIVO [--items N] [--seed S]\n"
+        out << "uso: livros demo-db ARQUIVO [--items N] [--seed S] [--year A]\n"
                "  escreve um banco de dados de demonstração da suíte (substitui o arquivo)\n"
                "  --items  itens de lançamento a gerar (padrão 60000)\n"
                "  --seed   semente dos dados (padrão 2025): a mesma semente gera os mesmos dados\n"
+               "  --year   todos os lançamentos nos dias úteis deste ano (padrão: de 2/1/2025 a 15/12/2026)\n"
                "  --ctb-failure  deixa a contabilização on-line da empresa 1 com inconsistências: a próxima\n"
                "                 execução de um livro mostra a lista de inconsistências (CTB_ONLINE)\n";
         return 0;
@@ -26,6 +27,8 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
     bool ok = true;
     if (a.has("seed")) options.seed = a.value("seed").toULongLong(&ok);
     if (!ok) throw UsageError("--seed espera um número inteiro");
+    options.year = int(a.integer("year", 0));
+    if (options.year && (options.year < 1900 || options.year > 9999)) throw UsageError("--year espera um ano");
     options.rolePassword = qEnvironmentVariable("LIVROS_ROLE_PASSWORD");
     options.onlineAccountingFailure = a.has("ctb-failure");
     QElapsedTimer clock;

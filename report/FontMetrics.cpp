@@ -1,5 +1,6 @@
 #include "report/FontMetrics.h"
 
+#include "report/BigEndian.h"
 #include "report/Units.h"
 
 #include <QDir>
@@ -9,42 +10,22 @@
 
 namespace report {
 
-namespace {
-
-quint16 u16(const QByteArray& d, qsizetype at)
-{
-    if (at + 2 > d.size()) throw std::runtime_error("truncated font file");
-    return quint16((uchar(d[at]) << 8) | uchar(d[at + 1]));
-}
-
-qint16 s16(const QByteArray& d, qsizetype at)
-{
-    return qint16(u16(d, at));
-}
-
-quint32 u32(const QByteArray& d, qsizetype at)
-{
-    return (quint32(u16(d, at)) << 16) | u16(d, at + 2);
-}
-
-} // namespace
+using namespace bigendian;
 
 FontFace::FontFace(const QString& path) : m_path(path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot open font " + path).toStdString());
-    const QByteArray d = f.readAll();
+    m_data = f.readAll();
+    const QByteArray& d = m_data;
     const int tables = u16(d, 4);
-    qsizetype head = -1, hhea = -1, hmtx = -1, cmap = -1;
     for (int i = 0; i < tables; ++i) {
-        qsizetype rec = 12 + i * 16;
-        QByteArray tag = d.mid(rec, 4);
-        qsizetype offset = u32(d, rec + 8);
-        if (tag == "head") head = offset;
-        else if (tag == "hhea") hhea = offset;
-        else if (tag == "hmtx") hmtx = offset;
-        else if (tag == "cmap") cmap = offset;
+        const qsizetype rec = 12 + i * 16, offset = u32(d, rec + 8), length = u32(d, rec + 12);
+        if (offset + length > d.size()) throw std::runtime_error("truncated font file: " + path.toStdString());
+        m_tables.insert(d.mid(rec, 4), {offset, length});
     }
+    const auto offsetOf = [this](const char* tag) { return m_tables.value(tag, {-1, 0}).first; };
+    const qsizetype head = offsetOf("head"), hhea = offsetOf("hhea"), hmtx = offsetOf("hmtx"), cmap = offsetOf("cmap");
     if (head < 0 || hhea < 0 || hmtx < 0 || cmap < 0)
         throw std::runtime_error("not a TrueType font: " + path.toStdString());
     m_unitsPerEm = u16(d, head + 18);
@@ -83,12 +64,17 @@ FontFace::FontFace(const QString& path) : m_path(path)
     }
 }
 
-double FontFace::advance(char32_t c) const
+unsigned FontFace::advanceUnits(quint16 glyph) const
 {
-    unsigned glyph = c < 0x10000 ? m_glyphOf[c] : 0;
-    if (m_advances.empty()) return 0.5;
-    unsigned short units = glyph < m_advances.size() ? m_advances[glyph] : m_advances.back();
-    return units / m_unitsPerEm;
+    if (m_advances.empty()) return unsigned(m_unitsPerEm / 2);
+    // glyphs past the metrics table share its last advance
+    return glyph < m_advances.size() ? m_advances[glyph] : m_advances.back();
+}
+
+QByteArray FontFace::table(const char* tag) const
+{
+    const auto [offset, length] = m_tables.value(tag, {0, 0});
+    return m_data.mid(offset, length);
 }
 
 FontLibrary& FontLibrary::instance()
@@ -117,8 +103,8 @@ QString FontLibrary::facePath(const FontStyle& font)
 
 const FontFace& FontLibrary::face(const FontStyle& font)
 {
-    const QString key = font.family.toLower() + (font.bold ? "|b" : "|") + (font.italic ? "i" : "");
-    if (const FontFace* known = m_byStyle.value(key)) return *known;
+    for (const Known& k : m_byStyle)
+        if (k.bold == font.bold && k.italic == font.italic && k.family == font.family) return *k.face;
     const QString path = facePath(font);
     const FontFace* found = nullptr;
     for (const auto& f : m_faces)
@@ -127,7 +113,7 @@ const FontFace& FontLibrary::face(const FontStyle& font)
         m_faces.push_back(std::make_unique<FontFace>(path));
         found = m_faces.back().get();
     }
-    m_byStyle.insert(key, found);
+    m_byStyle.push_back({font.family, font.bold, font.italic, found});
     return *found;
 }
 

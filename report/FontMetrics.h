@@ -23,8 +23,9 @@ struct FontStyle
     }
 };
 
-// The advance widths and vertical metrics of one TrueType face, read from its file. Every
-// device measures text with these, so a page wraps and breaks the same everywhere.
+// One TrueType face read from its file: the advance widths and vertical metrics every device
+// measures text with (so a page wraps and breaks the same everywhere), and the glyphs and
+// tables a PDF embeds.
 class FontFace
 {
 public:
@@ -36,10 +37,19 @@ public:
     double ascent() const { return m_ascender / m_unitsPerEm; }    // of the em
     double descent() const { return -m_descender / m_unitsPerEm; } // positive, of the em
     // Advance of a character, in ems.
-    double advance(char32_t c) const;
+    double advance(char32_t c) const { return advanceUnits(glyph(c)) / m_unitsPerEm; }
+
+    // The glyph of a character (0, the missing glyph, outside the font) and its advance in
+    // font units.
+    quint16 glyph(char32_t c) const { return c < m_glyphOf.size() ? m_glyphOf[c] : 0; }
+    unsigned advanceUnits(quint16 glyph) const;
+    // A table of the file by its tag ("glyf", "head"...); empty when the face has none.
+    QByteArray table(const char* tag) const;
 
 private:
     QString m_path;
+    QByteArray m_data;
+    QHash<QByteArray, std::pair<qsizetype, qsizetype>> m_tables; // tag: offset, length
     double m_unitsPerEm = 2048;
     double m_ascender = 0, m_descender = 0;
     std::vector<unsigned short> m_advances; // by glyph
@@ -65,7 +75,13 @@ public:
 private:
     FontLibrary() = default;
     std::vector<std::unique_ptr<FontFace>> m_faces;
-    QHash<QString, const FontFace*> m_byStyle; // family|bold|italic
+    struct Known
+    {
+        QString family;
+        bool bold, italic;
+        const FontFace* face;
+    };
+    std::vector<Known> m_byStyle; // a handful: scanned, for every text measured
 };
 
 } // namespace report

@@ -1,170 +1,293 @@
 #include "report/PdfDevice.h"
-#include "report/WriteFailure.h"
 
 #include "report/Page.h"
+#include "report/PdfFile.h"
+#include "report/PdfFont.h"
 #include "report/Units.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <hpdf.h>
-#include <stdexcept>
+#include <QPainter>
+#include <cmath>
 
 namespace report {
 
 namespace {
 
-void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data)
+// A number as a content stream wants it: a few decimals, no exponent, no trailing zeros.
+void put(QByteArray& out, double value, int decimals = 2)
 {
-    auto* message = static_cast<QString*>(data);
-    if (message->isEmpty())
-        *message = QString("erro %1 (%2) da biblioteca de PDF").arg(error, 4, 16, QChar('0')).arg(detail);
+    const int scale = decimals == 3 ? 1000 : 100;
+    long long v = std::llround(value * scale);
+    if (v < 0) out.append('-'), v = -v;
+    out.append(QByteArray::number(v / scale));
+    long long fraction = v % scale;
+    if (fraction == 0) return;
+    out.append('.');
+    for (int unit = scale / 10; unit > 0 && fraction > 0; unit /= 10) {
+        out.append(char('0' + fraction / unit));
+        fraction %= unit;
+    }
 }
 
-HPDF_REAL pt(double mm)
+void putPoints(QByteArray& out, double mm)
 {
-    return HPDF_REAL(pointsFromMm(mm));
+    put(out, pointsFromMm(mm));
+    out.append(' ');
 }
 
-void setColor(HPDF_Page page, uint32_t argb, bool fill)
+void putColor(QByteArray& out, uint32_t argb, const char* op)
 {
-    const HPDF_REAL r = ((argb >> 16) & 0xff) / 255.0f, g = ((argb >> 8) & 0xff) / 255.0f, b = (argb & 0xff) / 255.0f;
-    if (fill) HPDF_Page_SetRGBFill(page, r, g, b);
-    else HPDF_Page_SetRGBStroke(page, r, g, b);
+    for (int shift : {16, 8, 0}) {
+        put(out, ((argb >> shift) & 0xff) / 255.0, 3);
+        out.append(' ');
+    }
+    out.append(op).append('\n');
+}
+
+// A PDF text string in UTF-16 with its byte-order mark, as titles and bookmarks take them.
+QByteArray textString(const QString& text)
+{
+    QByteArray out = "<FEFF";
+    for (QChar c : text) out.append(QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper());
+    return out + ">";
+}
+
+QByteArray ref(int number)
+{
+    return QByteArray::number(number) + " 0 R";
 }
 
 } // namespace
 
 PdfDevice::PdfDevice(QString path) : m_path(std::move(path)) {}
 
-PdfDevice::~PdfDevice()
-{
-    if (m_pdf) HPDF_Free(static_cast<HPDF_Doc>(m_pdf));
-}
+PdfDevice::~PdfDevice() = default;
 
 void PdfDevice::begin(const Document& document)
 {
-    m_pdf = HPDF_New(onError, &m_error);
-    if (!m_pdf) throw std::runtime_error("não foi possível iniciar o arquivo PDF");
-    auto pdf = static_cast<HPDF_Doc>(m_pdf);
-    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
-    HPDF_UseUTFEncodings(pdf);
-    HPDF_SetInfoAttr(pdf, HPDF_INFO_TITLE, document.title.toUtf8().constData());
-    HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, "livros");
+    m_file = std::make_unique<PdfFile>(m_path);
+    m_catalog = m_file->reserve();
+    m_pageTree = m_file->reserve();
+    m_resources = m_file->reserve();
+    m_title = document.title;
 }
 
-void* PdfDevice::font(const Document& document, uint16_t id)
+int PdfDevice::fontNumber(const Document& document, uint16_t id)
 {
-    const QString file = FontLibrary::instance().facePath(document.font(id));
-    if (void* known = m_fontsByFile.value(file)) return known;
-    auto pdf = static_cast<HPDF_Doc>(m_pdf);
-    const char* name = HPDF_LoadTTFontFromFile(pdf, QFile::encodeName(file).constData(), HPDF_TRUE);
-    HPDF_Font f = name ? HPDF_GetFont(pdf, name, "UTF-8") : nullptr;
-    if (!f)
-        throw std::runtime_error(("não foi possível embutir a fonte " + file + " no PDF: " + m_error).toStdString());
-    m_fontsByFile.insert(file, f);
-    return f;
+    if (id < m_fontOfStyle.size() && m_fontOfStyle[id] >= 0) return m_fontOfStyle[id];
+    const FontFace& face = FontLibrary::instance().face(document.font(id));
+    int number = -1;
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (&m_fonts[i]->face() == &face) number = int(i);
+    if (number < 0) {
+        m_fonts.push_back(std::make_unique<PdfFont>(face));
+        number = int(m_fonts.size() - 1);
+    }
+    if (m_fontOfStyle.size() <= id) m_fontOfStyle.resize(size_t(id) + 1, -1);
+    m_fontOfStyle[id] = number;
+    return number;
 }
 
-void* PdfDevice::image(const Document& document, uint32_t id)
+int PdfDevice::imageNumber(const Document& document, uint32_t id)
 {
-    if (void* known = m_images.value(id)) return known;
-    QImage rgb = document.image(id).convertToFormat(QImage::Format_RGB888);
+    if (int known = m_images.value(id)) return known;
+    // transparent parts of the picture show the paper
+    const QImage& picture = document.image(id);
+    QImage rgb(picture.size(), QImage::Format_RGB888);
+    rgb.fill(Qt::white);
+    QPainter(&rgb).drawImage(0, 0, picture);
     QByteArray raw;
     raw.reserve(rgb.width() * rgb.height() * 3);
     for (int y = 0; y < rgb.height(); ++y)
         raw.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
-    HPDF_Image img =
-        HPDF_LoadRawImageFromMem(static_cast<HPDF_Doc>(m_pdf), reinterpret_cast<const HPDF_BYTE*>(raw.constData()),
-                                 HPDF_UINT(rgb.width()), HPDF_UINT(rgb.height()), HPDF_CS_DEVICE_RGB, 8);
-    m_images.insert(id, img);
-    return img;
+    const int number = m_file->reserve();
+    m_file->stream(number,
+                   "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height "
+                       + QByteArray::number(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                   raw);
+    m_images.insert(id, number);
+    return number;
 }
 
 void PdfDevice::page(const Page& p, const Document& document)
 {
-    auto page = HPDF_AddPage(static_cast<HPDF_Doc>(m_pdf));
     const double height = document.pageHeight;
-    HPDF_Page_SetWidth(page, pt(document.pageWidth));
-    HPDF_Page_SetHeight(page, pt(height));
+    QByteArray c;
+    c.reserve(64 * 1024);
     for (const RectOp& r : p.rects) {
-        if ((r.fill >> 24) == 0 && r.border <= 0) continue;
-        // the graphics state first: a path under construction takes no state changes
-        if (r.border > 0) {
-            HPDF_Page_SetLineWidth(page, r.border);
-            setColor(page, 0xff000000, false);
+        const bool filled = (r.fill >> 24) != 0, bordered = r.border > 0;
+        if (!filled && !bordered) continue;
+        if (bordered) {
+            put(c, r.border);
+            c.append(" w 0 0 0 RG\n");
         }
-        if ((r.fill >> 24) != 0) setColor(page, r.fill, true);
-        HPDF_Page_Rectangle(page, pt(r.x), pt(height - r.y - r.height), pt(r.width), pt(r.height));
-        if ((r.fill >> 24) != 0 && r.border > 0) HPDF_Page_FillStroke(page);
-        else if ((r.fill >> 24) != 0) HPDF_Page_Fill(page);
-        else HPDF_Page_Stroke(page);
+        if (filled) putColor(c, r.fill, "rg");
+        putPoints(c, r.x), putPoints(c, height - r.y - r.height), putPoints(c, r.width), putPoints(c, r.height);
+        c.append(filled && bordered ? "re B\n" : filled ? "re f\n" : "re S\n");
     }
-    for (const ImageOp& i : p.images)
-        HPDF_Page_DrawImage(page, static_cast<HPDF_Image>(image(document, i.image)), pt(i.x),
-                            pt(height - i.y - i.height), pt(i.width), pt(i.height));
+    for (const ImageOp& i : p.images) {
+        c.append("q ");
+        putPoints(c, i.width), c.append("0 0 "), putPoints(c, i.height);
+        putPoints(c, i.x), putPoints(c, height - i.y - i.height);
+        c.append("cm /Im" + QByteArray::number(imageNumber(document, i.image)) + " Do Q\n");
+    }
     for (const LineOp& l : p.lines) {
-        HPDF_Page_SetLineWidth(page, l.weight);
-        setColor(page, l.color, false);
-        HPDF_Page_MoveTo(page, pt(l.x1), pt(height - l.y1));
-        HPDF_Page_LineTo(page, pt(l.x2), pt(height - l.y2));
-        HPDF_Page_Stroke(page);
+        put(c, l.weight);
+        c.append(" w ");
+        putColor(c, l.color, "RG");
+        putPoints(c, l.x1), putPoints(c, height - l.y1), c.append("m ");
+        putPoints(c, l.x2), putPoints(c, height - l.y2), c.append("l S\n");
     }
-    for (const CheckOp& c : p.checks) {
-        setColor(page, 0xff000000, false);
-        HPDF_Page_SetLineWidth(page, 0.5);
-        const double side = std::min(c.width, c.height);
-        HPDF_Page_Rectangle(page, pt(c.x), pt(height - c.y - side), pt(side), pt(side));
-        HPDF_Page_Stroke(page);
-        if (c.checked) {
-            HPDF_Page_MoveTo(page, pt(c.x), pt(height - c.y));
-            HPDF_Page_LineTo(page, pt(c.x + side), pt(height - c.y - side));
-            HPDF_Page_MoveTo(page, pt(c.x + side), pt(height - c.y));
-            HPDF_Page_LineTo(page, pt(c.x), pt(height - c.y - side));
-            HPDF_Page_Stroke(page);
-        }
+    for (const CheckOp& k : p.checks) {
+        const double side = std::min(k.width, k.height);
+        c.append("0.5 w 0 0 0 RG\n");
+        putPoints(c, k.x), putPoints(c, height - k.y - side), putPoints(c, side), putPoints(c, side);
+        c.append("re S\n");
+        if (!k.checked) continue;
+        putPoints(c, k.x), putPoints(c, height - k.y), c.append("m ");
+        putPoints(c, k.x + side), putPoints(c, height - k.y - side), c.append("l ");
+        putPoints(c, k.x + side), putPoints(c, height - k.y), c.append("m ");
+        putPoints(c, k.x), putPoints(c, height - k.y - side), c.append("l S\n");
     }
     if (!p.textOps.empty()) {
         FontLibrary& fonts = FontLibrary::instance();
-        HPDF_Page_BeginText(page);
+        c.append("BT\n0 0 0 rg\n");
         int current = -1;
         uint32_t color = 0xff000000;
-        setColor(page, color, true);
         for (const TextOp& t : p.textOps) {
             const FontStyle& style = document.font(t.font);
             if (t.font != current) {
-                HPDF_Page_SetFontAndSize(page, static_cast<HPDF_Font>(font(document, t.font)), HPDF_REAL(style.size));
+                c.append("/F" + QByteArray::number(fontNumber(document, t.font)) + ' ');
+                put(c, style.size);
+                c.append(" Tf\n");
                 current = t.font;
             }
             if (style.color.rgba() != color) {
                 color = style.color.rgba();
-                setColor(page, color, true);
+                putColor(c, color, "rg");
             }
             const QString text = p.text(t);
             double x = t.x;
             if (t.align != Align::Left) x = alignedLeft(t.align, t.x, t.width, fonts.textWidth(text, style));
-            const double baseline = t.y + fonts.ascent(style);
-            HPDF_Page_TextOut(page, pt(x), pt(height - baseline), text.toUtf8().constData());
+            c.append("1 0 0 1 ");
+            putPoints(c, x), putPoints(c, height - t.y - fonts.ascent(style));
+            c.append("Tm ");
+            m_fonts[size_t(m_fontOfStyle[t.font])]->appendGlyphs(c, text);
+            c.append(" Tj\n");
         }
-        HPDF_Page_EndText(page);
+        c.append("ET\n");
     }
-    if (!m_error.isEmpty()) throw std::runtime_error(("falha ao escrever o PDF: " + m_error).toStdString());
+    const int contents = m_file->reserve(), page = m_file->reserve();
+    m_file->stream(contents, {}, c);
+    QByteArray dictionary = "<< /Type /Page /Parent " + ref(m_pageTree) + " /MediaBox [0 0 ";
+    put(dictionary, pointsFromMm(document.pageWidth));
+    dictionary.append(' ');
+    put(dictionary, pointsFromMm(height));
+    m_file->object(page, dictionary + "] /Resources " + ref(m_resources) + " /Contents " + ref(contents) + " >>");
+    m_pages.push_back(page);
+}
+
+void PdfDevice::outline(int level, const QString& text, int page)
+{
+    if (!text.trimmed().isEmpty()) m_bookmarks.push_back({level, text, page});
+}
+
+void PdfDevice::writeFonts()
+{
+    QByteArray fonts, images;
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        const PdfFont& f = *m_fonts[i];
+        const int type0 = m_file->reserve(), cid = m_file->reserve(), descriptor = m_file->reserve(),
+                  program = m_file->reserve(), unicode = m_file->reserve();
+        const QByteArray name = "/" + f.subsetName();
+        const QByteArray file = f.program();
+        m_file->stream(program, "/Length1 " + QByteArray::number(file.size()), file);
+        m_file->stream(unicode, {}, f.toUnicode());
+        m_file->object(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags "
+                                       + QByteArray::number((f.fixedPitch() ? 1 : 0) | 32 | (f.italic() ? 64 : 0))
+                                       + " /FontBBox " + f.boundingBox() + " /ItalicAngle 0 /Ascent "
+                                       + QByteArray::number(f.ascent()) + " /Descent " + QByteArray::number(f.descent())
+                                       + " /CapHeight " + QByteArray::number(f.ascent()) + " /StemV 80 /FontFile2 "
+                                       + ref(program) + " >>");
+        m_file->object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
+                                + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                                  " /FontDescriptor "
+                                + ref(descriptor) + " /W " + f.widths() + " /CIDToGIDMap /Identity >>");
+        m_file->object(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + name
+                                  + " /Encoding /Identity-H /DescendantFonts [" + ref(cid) + "] /ToUnicode "
+                                  + ref(unicode) + " >>");
+        fonts += "/F" + QByteArray::number(qulonglong(i)) + " " + ref(type0) + " ";
+    }
+    for (auto i = m_images.cbegin(); i != m_images.cend(); ++i)
+        images += "/Im" + QByteArray::number(i.value()) + " " + ref(i.value()) + " ";
+    m_file->object(m_resources,
+                   "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts + ">> /XObject << " + images + ">> >>");
+}
+
+int PdfDevice::writeOutline()
+{
+    if (m_bookmarks.empty()) return 0;
+    struct Item
+    {
+        int object = 0, parent = -1, first = -1, last = -1, prev = -1, next = -1, children = 0;
+    };
+    std::vector<Item> items(m_bookmarks.size());
+    const int root = m_file->reserve();
+    int firstTop = -1, lastTop = -1, tops = 0;
+    std::vector<int> open; // the bookmarks a deeper one would go under
+    for (size_t i = 0; i < m_bookmarks.size(); ++i) {
+        items[i].object = m_file->reserve();
+        while (!open.empty() && m_bookmarks[size_t(open.back())].level >= m_bookmarks[i].level) open.pop_back();
+        const int parent = open.empty() ? -1 : open.back();
+        int& last = parent < 0 ? lastTop : items[size_t(parent)].last;
+        if (last >= 0) items[size_t(last)].next = int(i), items[i].prev = last;
+        else (parent < 0 ? firstTop : items[size_t(parent)].first) = int(i);
+        last = int(i);
+        items[i].parent = parent;
+        if (parent < 0) ++tops;
+        else ++items[size_t(parent)].children;
+        open.push_back(int(i));
+    }
+    const auto object = [&](int i) { return ref(i < 0 ? root : items[size_t(i)].object); };
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        const Bookmark& b = m_bookmarks[i];
+        const int page = m_pages[size_t(std::clamp(b.page, 1, int(m_pages.size())) - 1)];
+        QByteArray body = "<< /Title " + textString(b.text) + " /Parent " + object(it.parent) + " /Dest [" + ref(page)
+                          + " /XYZ null null null]";
+        if (it.prev >= 0) body += " /Prev " + object(it.prev);
+        if (it.next >= 0) body += " /Next " + object(it.next);
+        if (it.first >= 0)
+            body += " /First " + object(it.first) + " /Last " + object(it.last) + " /Count -"
+                    + QByteArray::number(it.children);
+        m_file->object(it.object, body + " >>");
+    }
+    m_file->object(root, "<< /Type /Outlines /First " + object(firstTop) + " /Last " + object(lastTop) + " /Count "
+                             + QByteArray::number(tops) + " >>");
+    return root;
 }
 
 void PdfDevice::end()
 {
-    if (!QFileInfo(m_path).absoluteDir().exists()) throw std::runtime_error(writeFailure(m_path, {}).toStdString());
-    // written beside the target, then moved over it: a failure never leaves half a file
-    const QString temporary = m_path + ".parcial";
-    if (HPDF_SaveToFile(static_cast<HPDF_Doc>(m_pdf), QFile::encodeName(temporary).constData()) != HPDF_OK) {
-        QFile::remove(temporary);
-        throw std::runtime_error(writeFailure(m_path, m_error).toStdString());
-    }
-    QFile::remove(m_path);
-    if (!QFile::rename(temporary, m_path)) {
-        QFile::remove(temporary);
-        throw std::runtime_error(writeFailure(m_path, {}).toStdString());
-    }
+    if (!m_file) return;
+    writeFonts();
+    QByteArray kids;
+    kids.reserve(qsizetype(m_pages.size()) * 10);
+    for (int page : m_pages) kids += ref(page) + " ";
+    m_file->object(m_pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count "
+                                   + QByteArray::number(qulonglong(m_pages.size())) + " >>");
+    const int outline = m_pages.empty() ? 0 : writeOutline();
+    m_file->object(m_catalog, "<< /Type /Catalog /Pages " + ref(m_pageTree)
+                                  + (outline ? " /Outlines " + ref(outline) + " /PageMode /UseOutlines" : QByteArray())
+                                  + " >>");
+    const int info = m_file->reserve();
+    m_file->object(info, "<< /Title " + textString(m_title) + " /Creator (livros) /Producer (livros) >>");
+    m_file->commit(m_catalog, info);
+    m_file.reset();
+}
+
+void PdfDevice::abort()
+{
+    m_file.reset();
 }
 
 } // namespace report

@@ -4,11 +4,18 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace report {
 
-// Writes the pages to a PDF file with the report fonts embedded as subsets. Text is placed
-// where the engine's own measurements put it, so the file breaks and wraps like the screen.
+class PdfFile;
+class PdfFont;
+
+// Writes the pages to a PDF file as they come: each page goes to the file and leaves memory.
+// The report fonts are embedded once, with the glyphs used, and text is placed where the
+// engine's own measurements put it, so the file breaks and wraps like the screen. Groups
+// become the document's bookmarks.
 class PdfDevice : public Device
 {
 public:
@@ -16,18 +23,32 @@ public:
     ~PdfDevice() override;
     void begin(const Document& document) override;
     void page(const Page& page, const Document& document) override;
-    void end() override;     // writes the file; throws std::runtime_error on failure
-    void abort() override {} // a cancelled production writes no file
+    // Writes the rest and replaces the target; throws std::runtime_error on failure.
+    void end() override;
+    void abort() override; // a cancelled production writes no file
+    void outline(int level, const QString& text, int page) override;
 
 private:
-    void* font(const Document& document, uint16_t id);
-    void* image(const Document& document, uint32_t id);
+    struct Bookmark
+    {
+        int level;
+        QString text;
+        int page;
+    };
+    int fontNumber(const Document& document, uint16_t id);
+    int imageNumber(const Document& document, uint32_t id);
+    void writeFonts();
+    int writeOutline();
 
     QString m_path;
-    void* m_pdf = nullptr;
-    QHash<QString, void*> m_fontsByFile;
-    QHash<uint32_t, void*> m_images;
-    QString m_error;
+    std::unique_ptr<PdfFile> m_file;
+    int m_catalog = 0, m_pageTree = 0, m_resources = 0;
+    QString m_title;
+    std::vector<int> m_pages;                      // page objects, in order
+    std::vector<std::unique_ptr<PdfFont>> m_fonts; // /F0, /F1...
+    std::vector<int> m_fontOfStyle;                // by the document's font number; -1 not yet seen
+    QHash<uint32_t, int> m_images;                 // the document's picture: its object
+    std::vector<Bookmark> m_bookmarks;
 };
 
 } // namespace report

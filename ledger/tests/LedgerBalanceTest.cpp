@@ -254,7 +254,11 @@ TEST_F(LedgerBalanceTest, PrintedBreaksAgreeWithTheItems)
     pdftotext.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(pdftotext.waitForFinished(60000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_EQ(pdftotext.readAllStandardError(), QByteArray()); // the text maps back without a warning
     EXPECT_TRUE(text.contains(QString::fromUtf8("Razão Contábil Analítico")));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/Type /Outlines")); // the accounts are the reader's bookmarks
     for (const QString& closing : closings) EXPECT_TRUE(text.contains(closing)) << closing.toStdString();
 }
 

@@ -9,8 +9,11 @@
 #include "server/testing/QtPrinters.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,15 +21,37 @@ using namespace report;
 
 namespace {
 
-QString pdfText(const QString& path, int page = 0)
+QString run(const QString& program, const QStringList& args, QString* errors = nullptr)
 {
     QProcess p;
-    QStringList args{"-layout"};
-    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    p.start("pdftotext", args << path << "-");
+    p.start(program, args);
     p.waitForFinished(30000);
+    if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+QString pdfText(const QString& path, int page = 0, QString* errors = nullptr)
+{
+    QStringList args{"-layout"};
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    return run("pdftotext", args << path << "-", errors);
+}
+
+// A PDF device whose reader closes after a few pages, as the preview's user does.
+class ClosedEarly : public PdfDevice
+{
+public:
+    using PdfDevice::PdfDevice;
+    void page(const Page& p, const Document& d) override
+    {
+        PdfDevice::page(p, d);
+        ++m_pages;
+    }
+    bool cancelled() const override { return m_pages >= 2; }
+
+private:
+    int m_pages = 0;
+};
 
 TEST(Devices, ThePdfHoldsTheTextsOfThePages)
 {
@@ -47,6 +72,48 @@ TEST(Devices, ThePdfHoldsTheTextsOfThePages)
     // a failure never leaves half a file
     PdfDevice nowhere(dir.filePath("nao/existe/razao.pdf"));
     EXPECT_THROW(producer.produce(sample.report, nowhere), std::runtime_error);
+}
+
+TEST(Devices, ThePdfEmbedsItsFontsOnceAndReadsBackWithoutComplaint)
+{
+    report::testing::SampleReport sample(150);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("razao.pdf");
+    PdfDevice pdf(path);
+    const int pages = Producer().produce(sample.report, pdf);
+    QString errors;
+    const QString text = pdfText(path, 0, &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors;
+    EXPECT_EQ(text.count("Razão Contábil Analítico"), pages);
+    // every face once, as a subset, with its map back to the characters
+    const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    QStringList names;
+    for (const QString& line : fonts) {
+        EXPECT_TRUE(line.contains(QRegularExpression("CID TrueType +Identity-H +yes yes yes"))) << line;
+        names << line.section(' ', 0, 0);
+    }
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(", ");
+}
+
+TEST(Devices, ABookClosedBeforeItsEndLeavesThePreviousFileAsItWas)
+{
+    report::testing::SampleReport sample(1500);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("razao.pdf");
+    {
+        QFile previous(path);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("the book printed yesterday");
+    }
+    ClosedEarly pdf(path);
+    Producer producer;
+    producer.produce(sample.report, pdf);
+    EXPECT_TRUE(producer.cancelled());
+    QFile previous(path);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), "the book printed yesterday");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"razao.pdf"}); // nothing left beside it
 }
 
 TEST(Devices, ThePrinterAndTheCacheGetTheSamePages)

@@ -699,7 +699,9 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
     void writeEntries()
     {
         std::vector<QDate> days;
-        for (QDate d(2025, 1, 2); d <= QDate(2026, 12, 15); d = d.addDays(1))
+        const QDate first = m_options.year ? QDate(m_options.year, 1, 2) : QDate(2025, 1, 2);
+        const QDate last = m_options.year ? QDate(m_options.year, 12, 31) : QDate(2026, 12, 15);
+        for (QDate d = first; d <= last; d = d.addDays(1))
             if (d.dayOfWeek() <= 5) days.push_back(d);
         const long long total = std::max(2LL, m_options.items);
         // Spread the entries evenly over the days, in date order.

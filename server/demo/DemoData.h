@@ -10,6 +10,7 @@ struct DemoOptions
 {
     long long items = 60000; // posting items to write (entries of 2 to 6 items until reached)
     std::uint64_t seed = 2025;
+    int year = 0;                         // only this year's working days (0: from 2 January 2025 to 15 December 2026)
     QString rolePassword;                 // password of the suite's role VORTA_USER (empty: none)
     bool onlineAccountingFailure = false; // company 1's online accounting failed, inconsistencies pending
     // Called now and then with the items written so far.

@@ -1,0 +1,143 @@
+#include "report/PdfFile.h"
+
+#include "report/WriteFailure.h"
+
+#include <stdexcept>
+#include <zlib.h>
+
+namespace report {
+
+namespace {
+
+constexpr size_t queuedJobs = 8;
+
+QByteArray deflated(const QByteArray& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                  uLong(data.size()), Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        throw std::runtime_error("falha ao comprimir uma página do PDF");
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+} // namespace
+
+PdfFile::PdfFile(const QString& path) : m_path(path), m_file(path)
+{
+    // never the target itself: a book half written must not take the place of a whole one
+    m_file.setDirectWriteFallback(false);
+    if (!m_file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(writeFailure(m_path, m_file.errorString()).toStdString());
+    write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    m_writer = std::thread([this] { writeLoop(); });
+}
+
+PdfFile::~PdfFile()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_changed.notify_all();
+    if (m_writer.joinable()) m_writer.join();
+    if (m_file.isOpen()) m_file.cancelWriting();
+}
+
+int PdfFile::reserve()
+{
+    return ++m_objects;
+}
+
+void PdfFile::object(int number, QByteArray body)
+{
+    enqueue({number, std::move(body), {}, false});
+}
+
+void PdfFile::stream(int number, QByteArray dictionary, QByteArray data)
+{
+    enqueue({number, std::move(dictionary), std::move(data), true});
+}
+
+void PdfFile::enqueue(Job job)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.size() < queuedJobs || !m_error.isEmpty(); });
+    if (!m_error.isEmpty()) throw std::runtime_error(m_error.toStdString());
+    m_queue.push_back(std::move(job));
+    m_changed.notify_all();
+}
+
+void PdfFile::drain()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return (m_queue.empty() && !m_busy) || !m_error.isEmpty(); });
+    if (!m_error.isEmpty()) throw std::runtime_error(m_error.toStdString());
+}
+
+void PdfFile::writeLoop()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+            if (m_stopping) return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+        }
+        m_changed.notify_all();
+        QString error;
+        try {
+            if (m_offsets.size() <= size_t(job.number)) m_offsets.resize(size_t(job.number) + 1, 0);
+            m_offsets[size_t(job.number)] = m_written;
+            QByteArray text = QByteArray::number(job.number) + " 0 obj\n";
+            if (job.compress) {
+                const QByteArray data = deflated(job.data);
+                text += "<< " + job.head + " /Filter /FlateDecode /Length " + QByteArray::number(data.size())
+                        + " >>\nstream\n";
+                write(text);
+                write(data);
+                write("\nendstream\nendobj\n");
+            } else {
+                write(text + job.head + "\nendobj\n");
+            }
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_busy = false;
+            if (!error.isEmpty() && m_error.isEmpty()) m_error = error;
+        }
+        m_changed.notify_all();
+    }
+}
+
+void PdfFile::write(const QByteArray& bytes)
+{
+    if (m_file.write(bytes) != bytes.size())
+        throw std::runtime_error(writeFailure(m_path, m_file.errorString()).toStdString());
+    m_written += bytes.size();
+}
+
+void PdfFile::commit(int catalog, int info)
+{
+    drain();
+    const qint64 table = m_written;
+    m_offsets.resize(size_t(m_objects) + 1, 0);
+    QByteArray xref = "xref\n0 " + QByteArray::number(m_objects + 1) + "\n0000000000 65535 f \n";
+    for (int n = 1; n <= m_objects; ++n)
+        xref += QByteArray::number(m_offsets[size_t(n)]).rightJustified(10, '0') + " 00000 n \n";
+    xref += "trailer\n<< /Size " + QByteArray::number(m_objects + 1) + " /Root " + QByteArray::number(catalog)
+            + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(table)
+            + "\n%%EOF\n";
+    write(xref);
+    if (!m_file.commit()) throw std::runtime_error(writeFailure(m_path, m_file.errorString()).toStdString());
+}
+
+} // namespace report

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace report {
+
+// The objects of a PDF file, written one after the other as they come, and the cross-reference
+// table that finds them. Streams are compressed and written on a second thread while the
+// caller prepares the next ones; a short queue between the two keeps memory flat. The file
+// is written under a temporary name beside the target and replaces it only once whole, so a
+// failure or a cancelled book leaves the previous file as it was.
+class PdfFile
+{
+public:
+    // Throws std::runtime_error when the file cannot be created.
+    explicit PdfFile(const QString& path);
+    ~PdfFile(); // without commit(), nothing is left behind
+
+    int reserve(); // a number for an object written later
+    void object(int number, QByteArray body);
+    void stream(int number, QByteArray dictionary, QByteArray data); // compressed
+    // Writes the cross-reference table and the trailer and replaces the target. Throws
+    // std::runtime_error, the target untouched, when any write failed.
+    void commit(int catalog, int info);
+
+private:
+    struct Job
+    {
+        int number;
+        QByteArray head, data;
+        bool compress;
+    };
+    void enqueue(Job job);
+    void drain(); // waits until the writer has written everything queued
+    void writeLoop();
+    void write(const QByteArray& bytes);
+    void failIfFailed();
+
+    QString m_path;
+    QSaveFile m_file;
+    int m_objects = 0;
+    std::vector<qint64> m_offsets; // by object number; the writer's own until drained
+    qint64 m_written = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_queue;
+    bool m_busy = false, m_stopping = false;
+    QString m_error;
+    std::thread m_writer;
+};
+
+} // namespace report

@@ -1,0 +1,219 @@
+#include "report/PdfFont.h"
+
+#include "report/BigEndian.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <vector>
+
+namespace report {
+
+using namespace bigendian;
+
+namespace {
+
+const char hex[] = "0123456789ABCDEF";
+
+void appendHex16(QByteArray& out, unsigned v)
+{
+    out.append(hex[(v >> 12) & 15]).append(hex[(v >> 8) & 15]).append(hex[(v >> 4) & 15]).append(hex[v & 15]);
+}
+
+quint32 checksum(const QByteArray& table)
+{
+    quint32 sum = 0;
+    QByteArray padded = table;
+    padded.append(QByteArray((4 - padded.size() % 4) % 4, '\0'));
+    for (qsizetype i = 0; i < padded.size(); i += 4) sum += u32(padded, i);
+    return sum;
+}
+
+// The glyphs a composite glyph is built from.
+std::vector<quint16> components(const QByteArray& glyph)
+{
+    std::vector<quint16> parts;
+    if (glyph.size() < 10 || s16(glyph, 0) >= 0) return parts;
+    enum : quint16 { WordArgs = 0x1, Scale = 0x8, More = 0x20, XYScale = 0x40, TwoByTwo = 0x80 };
+    qsizetype at = 10;
+    quint16 flags;
+    do {
+        flags = u16(glyph, at);
+        parts.push_back(u16(glyph, at + 2));
+        at += 4 + ((flags & WordArgs) ? 4 : 2);
+        at += (flags & Scale) ? 2 : (flags & XYScale) ? 4 : (flags & TwoByTwo) ? 8 : 0;
+    } while (flags & More);
+    return parts;
+}
+
+} // namespace
+
+void PdfFont::appendGlyphs(QByteArray& out, const QString& text)
+{
+    out.append('(');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const quint16 g = m_face.glyph(c);
+        m_used.try_emplace(g, c);
+        for (const char byte : {char(g >> 8), char(g & 0xff)}) {
+            // a literal string: its delimiters and the escape escaped, and line ends too, which
+            // a reader would otherwise take as any line end
+            switch (byte) {
+            case '(':
+            case ')':
+            case '\\':
+                out.append('\\').append(byte);
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            default:
+                out.append(byte);
+            }
+        }
+    }
+    out.append(')');
+}
+
+QByteArray PdfFont::subsetName() const
+{
+    size_t h = 0;
+    for (const auto& [glyph, c] : m_used) h = h * 31 + glyph;
+    QByteArray tag;
+    for (int i = 0; i < 6; ++i, h /= 26) tag.append(char('A' + h % 26));
+    return tag + "+" + QFileInfo(m_face.path()).completeBaseName().toLatin1();
+}
+
+QByteArray PdfFont::program() const
+{
+    QByteArray head = m_face.table("head");
+    const QByteArray loca = m_face.table("loca"), glyf = m_face.table("glyf"), maxp = m_face.table("maxp");
+    const int glyphs = u16(maxp, 4);
+    const bool longOffsets = s16(head, 50) == 1;
+    const auto offsetOf = [&](int g) -> qsizetype { return longOffsets ? u32(loca, 4 * g) : 2 * u16(loca, 2 * g); };
+    const auto outline = [&](int g) { return glyf.mid(offsetOf(g), offsetOf(g + 1) - offsetOf(g)); };
+
+    // the glyphs drawn, the missing glyph, and every part of a composite one
+    std::vector<bool> keep(size_t(glyphs), false);
+    std::vector<quint16> pending{0};
+    for (const auto& [glyph, c] : m_used) pending.push_back(glyph);
+    while (!pending.empty()) {
+        const quint16 g = pending.back();
+        pending.pop_back();
+        if (g >= glyphs || keep[g]) continue;
+        keep[g] = true;
+        for (quint16 part : components(outline(g))) pending.push_back(part);
+    }
+    QByteArray newGlyf, newLoca;
+    for (int g = 0; g < glyphs; ++g) {
+        put32(newLoca, quint32(newGlyf.size()));
+        if (!keep[size_t(g)]) continue;
+        newGlyf.append(outline(g));
+        newGlyf.append(QByteArray((4 - newGlyf.size() % 4) % 4, '\0'));
+    }
+    put32(newLoca, quint32(newGlyf.size()));
+    set16(head, 8, 0), set16(head, 10, 0); // checkSumAdjustment: not kept for a subset
+    set16(head, 50, 1);                    // long offsets in loca
+
+    // tables in tag order, as the directory wants them
+    const std::vector<std::pair<QByteArray, QByteArray>> tables{
+        {"cvt ", m_face.table("cvt ")}, {"fpgm", m_face.table("fpgm")}, {"glyf", newGlyf}, {"head", head},
+        {"hhea", m_face.table("hhea")}, {"hmtx", m_face.table("hmtx")}, {"loca", newLoca}, {"maxp", maxp},
+        {"prep", m_face.table("prep")}};
+    int count = 0;
+    for (const auto& t : tables) count += t.second.isEmpty() ? 0 : 1;
+    int power = 1, log2 = 0;
+    while (power * 2 <= count) power *= 2, ++log2;
+    QByteArray out;
+    put32(out, 0x00010000);
+    put16(out, quint16(count));
+    put16(out, quint16(power * 16));
+    put16(out, quint16(log2));
+    put16(out, quint16(count * 16 - power * 16));
+    quint32 offset = quint32(12 + 16 * count);
+    QByteArray data;
+    for (const auto& [tag, table] : tables) {
+        if (table.isEmpty()) continue;
+        out.append(tag);
+        put32(out, checksum(table));
+        put32(out, offset + quint32(data.size()));
+        put32(out, quint32(table.size()));
+        data.append(table);
+        data.append(QByteArray((4 - data.size() % 4) % 4, '\0'));
+    }
+    return out + data;
+}
+
+int PdfFont::thousandths(double units) const
+{
+    return int(std::lround(units * 1000 / m_face.unitsPerEm()));
+}
+
+QByteArray PdfFont::widths() const
+{
+    QByteArray w = "[";
+    for (const auto& [glyph, c] : m_used)
+        w += QByteArray::number(glyph) + " [" + QByteArray::number(thousandths(m_face.advanceUnits(glyph))) + "] ";
+    return w + "]";
+}
+
+QByteArray PdfFont::toUnicode() const
+{
+    QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<quint16, char32_t>> entries(m_used.begin(), m_used.end());
+    for (size_t from = 0; from < entries.size(); from += 100) {
+        const size_t to = std::min(entries.size(), from + 100);
+        map += QByteArray::number(qulonglong(to - from)) + " beginbfchar\n";
+        for (size_t i = from; i < to; ++i) {
+            map += '<';
+            appendHex16(map, entries[i].first);
+            map += "> <";
+            const QString text = QString::fromUcs4(&entries[i].second, 1);
+            for (QChar unit : text) appendHex16(map, unit.unicode());
+            map += ">\n";
+        }
+        map += "endbfchar\n";
+    }
+    return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+bool PdfFont::fixedPitch() const
+{
+    const QByteArray post = m_face.table("post");
+    return post.size() >= 16 && u32(post, 12) != 0;
+}
+
+bool PdfFont::italic() const
+{
+    const QByteArray head = m_face.table("head");
+    return head.size() >= 46 && (u16(head, 44) & 2);
+}
+
+int PdfFont::ascent() const
+{
+    return thousandths(m_face.ascent() * m_face.unitsPerEm());
+}
+
+int PdfFont::descent() const
+{
+    return -thousandths(m_face.descent() * m_face.unitsPerEm());
+}
+
+QByteArray PdfFont::boundingBox() const
+{
+    const QByteArray head = m_face.table("head");
+    QByteArray box = "[";
+    for (int at = 36; at <= 42; at += 2) box += QByteArray::number(thousandths(s16(head, at))) + " ";
+    return box + "]";
+}
+
+} // namespace report

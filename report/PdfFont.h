@@ -1,0 +1,43 @@
+#pragma once
+
+#include "report/FontMetrics.h"
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+
+namespace report {
+
+// A TrueType face as a PDF embeds it: texts become glyph numbers (the Identity-H encoding),
+// and the glyphs used are remembered so that, once the last page is written, the file gets
+// the face with only their outlines (glyph numbers unchanged), their widths, and the map back
+// to Unicode that copying and searching the text read.
+class PdfFont
+{
+public:
+    explicit PdfFont(const FontFace& face) : m_face(face) {}
+    const FontFace& face() const { return m_face; }
+
+    // The text as a PDF string of two-byte glyph numbers.
+    void appendGlyphs(QByteArray& out, const QString& text);
+
+    // A name unique to this set of glyphs, as PDF subset fonts are named: "ABCDEF+Face-Bold".
+    QByteArray subsetName() const;
+    QByteArray program() const;   // the TrueType file with the used outlines only
+    QByteArray widths() const;    // the CIDFont's /W array
+    QByteArray toUnicode() const; // the ToUnicode CMap
+    bool fixedPitch() const;
+    bool italic() const;
+    // In thousandths of the em, as a FontDescriptor wants them.
+    int ascent() const;
+    int descent() const; // negative
+    QByteArray boundingBox() const;
+
+private:
+    int thousandths(double units) const;
+
+    const FontFace& m_face;
+    std::map<quint16, char32_t> m_used; // glyph: the first character drawn with it
+};
+
+} // namespace report
