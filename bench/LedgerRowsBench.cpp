@@ -52,7 +52,9 @@ int main(int argc, char** argv)
     for (int i = args.indexOf("--pragma"); i >= 0; i = args.indexOf("--pragma", i + 1))
         server::exec(handle, "PRAGMA " + args.value(i + 1)); // a setting tried against the session's own
     server::exec(handle, "SELECT VORTA_SET_NLS_PARAMETERS()");
-    server::exec(handle, "INSERT INTO VORTA_CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 0), (1, 1), (1, 2), (1, 3)");
+    server::exec(
+        handle,
+        "INSERT INTO VORTA_CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 0), (1, 1), (1, 2), (1, 4)"); // the active branches
     db::Database database;
     database.adopt(handle);
     db::Query q(database);

@@ -43,6 +43,9 @@ public:
     // An empty function removes it.
     void setProgress(std::function<bool()> tick);
 
+    // Called with the rows a data set has read so far, every few thousand while it opens.
+    std::function<void(int rows)> rowsFetched;
+
     // Runs after the database opens a connection by itself (never on adoption).
     std::function<void(Database&)> afterConnect;
 

@@ -257,9 +257,14 @@ void Query::loadRows(sqlite3_stmt* stmt)
         untyped[c] = !decl || !*decl;
     }
     auto rows = std::make_unique<RowSet>(columns);
-    for (;;) {
+    const auto& fetched = m_db->rowsFetched;
+    for (int read = 0;; ++read) {
+        if (fetched && read > 0 && read % 20000 == 0) fetched(read);
         int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_DONE) {
+            if (fetched && read >= 20000) fetched(read);
+            break;
+        }
         if (rc != SQLITE_ROW) {
             QString message = errorOf(stmt);
             sqlite3_reset(stmt);

@@ -1,5 +1,6 @@
 #include "host/BatchOutput.h"
 
+#include "db/Database.h"
 #include "forms/DelimitedExport.h"
 #include "frame/Failure.h"
 #include "report/DumpDevice.h"
@@ -17,6 +18,22 @@ BatchOutput::BatchOutput(QString csv, QString pdf, QString dump, QTextStream& er
     m_clock.start();
 }
 
+void BatchOutput::watch(db::Database& database)
+{
+    database.setProgress([this] {
+        if (m_reading && m_clock.elapsed() - m_lastTick >= 1000) {
+            m_lastTick = m_clock.elapsed();
+            m_err << QString("\r(%1 s)").arg(m_lastTick / 1000) << Qt::flush;
+        }
+        return false;
+    });
+    database.rowsFetched = [this](int rows) {
+        if (!m_reading) return;
+        m_err << QString::fromUtf8("\rLinhas lidas: %1 (%2 s)").arg(rows).arg(m_clock.elapsed() / 1000) << Qt::flush;
+        m_lastTick = m_clock.elapsed();
+    };
+}
+
 void BatchOutput::refuse(const QString& message, bool)
 {
     m_err << message << "\n";
@@ -24,6 +41,7 @@ void BatchOutput::refuse(const QString& message, bool)
 
 int BatchOutput::print(report::Report& layout)
 {
+    m_reading = false; // the pages count from here
     report::Producer producer;
     producer.progress = [this](int pages) {
         if (pages % 50 == 0) m_err << QString("\rPáginas: %1").arg(pages) << Qt::flush;
@@ -45,6 +63,7 @@ int BatchOutput::print(report::Report& layout)
 
 void BatchOutput::exportRows(db::Query& rows, const QString& fieldList)
 {
+    m_reading = false;
     forms::exportDelimited(rows, m_csv, fieldList, [this](int written, int total) {
         m_err << QString("\rExportando: %1 de %2 linhas").arg(written).arg(total) << Qt::flush;
     });
@@ -53,6 +72,8 @@ void BatchOutput::exportRows(db::Query& rows, const QString& fieldList)
 
 void BatchOutput::progress(const QString& step)
 {
+    if (m_lastTick > 0) m_err << "\n"; // past the counting line
+    m_lastTick = 0;
     m_err << QString("%1 (%2 s)\n").arg(step).arg(m_clock.elapsed() / 1000.0, 0, 'f', 1) << Qt::flush;
 }
 

@@ -5,6 +5,10 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+namespace db {
+class Database;
+}
+
 namespace host {
 
 // A book's run on the command line: refusals and progress on standard error, the printer is
@@ -13,6 +17,9 @@ class BatchOutput : public forms::BookOutput
 {
 public:
     BatchOutput(QString csv, QString pdf, QString dump, QTextStream& err);
+    // Says on standard error, while the database works, how long it has worked and how many
+    // rows it has read.
+    void watch(db::Database& database);
 
     void refuse(const QString& message, bool) override;
     void inform(const QString& message) override { refuse(message, false); }
@@ -26,6 +33,8 @@ private:
     QString m_csv, m_pdf, m_dump;
     QTextStream& m_err;
     QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    bool m_reading = true;
 };
 
 } // namespace host

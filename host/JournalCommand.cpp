@@ -73,6 +73,7 @@ int runJournalCommand(const QStringList& args, QTextStream& out, QTextStream& er
     }
     request.companyText = book.data.Q_Empresa.field("EMPRESA").asString(); // as the window's list shows it
     BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
+    output.watch(module.Database1);
     try {
         book.run(request,
                  a.has("csv") ? journal::JournalRequest::Output::Export : journal::JournalRequest::Output::Print,
