@@ -6,6 +6,8 @@
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <sqlite3.h>
@@ -125,6 +127,52 @@ Database& Database::byAlias(const QString& alias)
     Database* db = aliases().value(alias.toUpper());
     if (!db) throw DatabaseError("Alias de banco de dados desconhecido: " + alias);
     return *db;
+}
+
+bool Database::isOwnFile(const QString& path)
+{
+    const char* file = sqlite3_db_filename(handle(), "main");
+    if (!file || !*file || path.trimmed().isEmpty()) return false;
+    // a file not written yet resolves through its folder
+    const auto resolved = [](const QString& p) {
+        const QFileInfo info(p);
+        if (info.exists()) return info.canonicalFilePath();
+        const QString folder = info.absoluteDir().canonicalPath();
+        return folder.isEmpty() ? info.absoluteFilePath() : folder + "/" + info.fileName();
+    };
+    const QString target = resolved(path), database = resolved(QString::fromUtf8(file));
+    for (const char* companion : {"", "-wal", "-shm", "-journal"})
+        if (target == resolved(database + companion)) return true;
+    return false;
+}
+
+void Database::beginWrite()
+{
+    // a read-only connection takes the lock and fails only at the first write
+    const int rc = sqlite3_db_readonly(handle(), "main") == 1
+                       ? SQLITE_READONLY
+                       : sqlite3_exec(handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw DatabaseError(QString::fromUtf8("O banco de dados está sendo gravado por outro usuário e continua "
+                                              "bloqueado: tente novamente em instantes."));
+    if ((rc & 0xff) == SQLITE_READONLY)
+        throw DatabaseError(QString::fromUtf8("O banco de dados está aberto somente para leitura."));
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle())));
+}
+
+void Database::commit()
+{
+    if (sqlite3_exec(handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle()));
+        rollback();
+        throw DatabaseError(message);
+    }
+}
+
+void Database::rollback() noexcept
+{
+    if (m_handle && !sqlite3_get_autocommit(m_handle)) sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace db

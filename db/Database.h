@@ -32,6 +32,17 @@ public:
     // The handle queries run on; opens an own connection when none is there.
     sqlite3* handle();
 
+    // A write transaction: the database's write lock is taken at once, waiting at most the
+    // connection's busy time for another user's. Throws DatabaseError, in the user's words,
+    // when the database cannot be written (read-only) or another user keeps it locked.
+    void beginWrite();
+    void commit(); // throws DatabaseError
+    void rollback() noexcept;
+
+    // True when `path`, followed through links, is the database file of this connection or
+    // one of its companions (-wal, -shm, -journal): a book written there would destroy it.
+    bool isOwnFile(const QString& path);
+
     // Parameter list, one "NAME=VALUE" line per parameter. The own connection opens the file
     // named by "SERVER NAME" as the login "USER NAME".
     void setParams(const QStringList& lines) { m_params = lines; }

@@ -28,8 +28,13 @@ public:
     // Shows the layout in the preview window; returns the pages printed from there (0 when
     // the user only looked).
     virtual int preview(report::Report& layout) = 0;
-    // Prints the layout; returns the number of pages printed.
+    // Prints the layout; returns the number of pages printed. A book written to a file waits
+    // for keep() or discard() before it takes the target's place.
     virtual int print(report::Report& layout) = 0;
+    // The last printed book replaces its target (throws when it cannot), or is thrown away.
+    // A printer's pages are out already: nothing to keep or discard.
+    virtual void keep() {}
+    virtual void discard() {}
     // The rows of a data set to delimited text, with the field list (JSON).
     virtual void exportRows(db::Query& rows, const QString& fieldList) = 0;
     // A step of a long run, for a progress line.

@@ -1,4 +1,6 @@
 #include "forms/DelimitedExport.h"
+
+#include "db/Database.h"
 #include "report/Format.h"
 #include "report/WriteFailure.h"
 
@@ -68,6 +70,9 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
         }
     }
 
+    if (dataSet.database() && dataSet.database()->isOwnFile(path))
+        throw std::runtime_error(
+            QString::fromUtf8("O arquivo %1 é o próprio banco de dados: escolha outro nome.").arg(path).toStdString());
     QSaveFile file(path); // written beside, then moved over the target
     const auto failed = [&] {
         return std::runtime_error(report::writeFailure(path, file.errorString()).toStdString());

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "forms/DelimitedExport.h"
 #include "frame/Failure.h"
+#include "host/Arguments.h"
 #include "report/DumpDevice.h"
 #include "report/PdfDevice.h"
 #include "report/Producer.h"
@@ -16,6 +17,16 @@ BatchOutput::BatchOutput(QString csv, QString pdf, QString dump, QTextStream& er
     : m_csv(std::move(csv)), m_pdf(std::move(pdf)), m_dump(std::move(dump)), m_err(err)
 {
     m_clock.start();
+}
+
+BatchOutput::~BatchOutput() = default;
+
+void BatchOutput::checkTarget(db::Database& database) const
+{
+    for (const QString& target : {m_csv, m_pdf, m_dump})
+        if (database.isOwnFile(target))
+            throw UsageError(
+                QString::fromUtf8("o arquivo de saída %1 é o próprio banco de dados; escolha outro nome").arg(target));
 }
 
 void BatchOutput::watch(db::Database& database)
@@ -47,18 +58,36 @@ int BatchOutput::print(report::Report& layout)
         if (pages % 50 == 0) m_err << QString("\rPáginas: %1").arg(pages) << Qt::flush;
     };
     int pages = 0;
+    discard(); // a book printed before and never kept
     if (!m_pdf.isEmpty()) {
-        report::PdfDevice pdf(m_pdf);
-        pages = producer.produce(layout, pdf);
+        m_pendingPdf = std::make_unique<report::PdfDevice>(m_pdf);
+        m_pendingPdf->holdUntilKept();
+        pages = producer.produce(layout, *m_pendingPdf);
     } else {
-        QSaveFile file(m_dump);
-        if (!file.open(QIODevice::WriteOnly)) throw frame::Failure(report::writeFailure(m_dump, file.errorString()));
-        report::DumpDevice dump(&file);
+        m_pendingDump = std::make_unique<QSaveFile>(m_dump);
+        m_pendingDump->setDirectWriteFallback(false);
+        if (!m_pendingDump->open(QIODevice::WriteOnly))
+            throw frame::Failure(report::writeFailure(m_dump, m_pendingDump->errorString()));
+        report::DumpDevice dump(m_pendingDump.get());
         pages = producer.produce(layout, dump);
-        if (!file.commit()) throw frame::Failure(report::writeFailure(m_dump, file.errorString()));
     }
     m_err << QString("\rPáginas: %1\n").arg(pages);
     return pages;
+}
+
+void BatchOutput::keep()
+{
+    if (m_pendingPdf) m_pendingPdf->keep();
+    if (m_pendingDump && !m_pendingDump->commit())
+        throw frame::Failure(report::writeFailure(m_dump, m_pendingDump->errorString()));
+    m_pendingPdf.reset();
+    m_pendingDump.reset();
+}
+
+void BatchOutput::discard()
+{
+    m_pendingPdf.reset(); // the temporary file goes with it
+    m_pendingDump.reset();
 }
 
 void BatchOutput::exportRows(db::Query& rows, const QString& fieldList)

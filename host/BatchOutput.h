@@ -3,10 +3,16 @@
 #include "forms/BookOutput.h"
 
 #include <QElapsedTimer>
+#include <QSaveFile>
 #include <QTextStream>
+#include <memory>
 
 namespace db {
 class Database;
+}
+
+namespace report {
+class PdfDevice;
 }
 
 namespace host {
@@ -17,6 +23,9 @@ class BatchOutput : public forms::BookOutput
 {
 public:
     BatchOutput(QString csv, QString pdf, QString dump, QTextStream& err);
+    ~BatchOutput() override;
+    // Refuses (UsageError) a target that is the database itself or one of its companion files.
+    void checkTarget(db::Database& database) const;
     // Says on standard error, while the database works, how long it has worked and how many
     // rows it has read.
     void watch(db::Database& database);
@@ -26,11 +35,16 @@ public:
     bool confirmPrint() override { return true; }
     int preview(report::Report&) override { return 0; }
     int print(report::Report& layout) override;
+    void keep() override;
+    void discard() override;
     void exportRows(db::Query& rows, const QString& fieldList) override;
     void progress(const QString& step) override;
 
 private:
     QString m_csv, m_pdf, m_dump;
+    // the printed book until the run keeps or discards it
+    std::unique_ptr<report::PdfDevice> m_pendingPdf;
+    std::unique_ptr<QSaveFile> m_pendingDump;
     QTextStream& m_err;
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0;

@@ -20,7 +20,8 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
                "                 execução de um livro mostra a lista de inconsistências (CTB_ONLINE)\n";
         return 0;
     }
-    if (a.positional().size() != 1) throw UsageError("informe o arquivo do banco de dados");
+    if (a.positional().size() != 1 || a.positional()[0].trimmed().isEmpty())
+        throw UsageError("informe o arquivo do banco de dados");
     server::demo::DemoOptions options;
     options.items = a.integer("items", 60000);
     if (options.items < 2) throw UsageError("--items deve ser ao menos 2");

@@ -73,6 +73,7 @@ int runJournalCommand(const QStringList& args, QTextStream& out, QTextStream& er
     }
     request.companyText = book.data.Q_Empresa.field("EMPRESA").asString(); // as the window's list shows it
     BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
+    output.checkTarget(module.Database1);
     output.watch(module.Database1);
     try {
         book.run(request,

@@ -179,6 +179,7 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     if (request.attributePanelVisible) book.describeAttributes(request); // as the window shows them
     BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
+    output.checkTarget(module.Database1);
     output.watch(module.Database1);
     try {
         book.run(request, a.has("csv") ? ledger::LedgerRequest::Output::Export : ledger::LedgerRequest::Output::Print,

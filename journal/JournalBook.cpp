@@ -3,6 +3,8 @@
 
 #include "journal/JournalBook.h"
 
+#include "forms/CounterWriteBack.h"
+
 #include "db/Database.h"
 #include "forms/BookOutput.h"
 #include "frame/Failure.h"
@@ -81,12 +83,15 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
     loadCounters();
     // a cancelled printer dialog prints nothing, and nothing is written back
     if (output == JournalRequest::Output::Print && !to.confirmPrint()) return;
+    // a database that would not take the counters is said before a page is printed
+    if (request.writeNumbering && output != JournalRequest::Output::Export)
+        forms::CounterWriteBack(m_database).checkWritable(to);
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));
     openItems();
     readReleases();
     produce(output, to);
-    writeBackNumbering();
+    writeBackNumbering(to);
 }
 
 void JournalBook::checkPeriod(forms::BookOutput& to)
@@ -164,6 +169,7 @@ void JournalBook::Pesquisa_Numero_Livro()
     numero_livro = found ? q.field("numero_livro").asDouble() : 0;
     pagina_livro = found ? q.field("ultima_pagina").asDouble() : 0;
     pagina_maxima = found ? q.field("pagina_razao").asDouble() : 0;
+    m_countersRead = {numero_livro, pagina_livro};
 }
 
 void JournalBook::composeHeader()
@@ -222,16 +228,30 @@ void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)
 
 // Stores the pages printed as used: only pages that were printed, so a preview alone, an
 // export or a cancelled print leaves the book as it was.
-void JournalBook::writeBackNumbering()
+void JournalBook::writeBackNumbering(forms::BookOutput& to)
 {
-    if (!request.writeNumbering || m_printedPages == 0) return;
-    db::Query q(m_database);
-    q.setSql(JournalDataSets::sql("grava_numeracao"));
-    q.param("pagina").value = double(m_printedPages) + pagina_livro;
-    q.param("livro").value = numero_livro;
-    q.param("empresa").value = request.company;
-    q.param("Data_Final").value = dateValue(request.to);
-    q.execute();
+    if (!request.writeNumbering || m_printedPages == 0) {
+        to.keep();
+        return;
+    }
+    const auto write = [this] {
+        db::Query q(m_database);
+        q.setSql(JournalDataSets::sql("grava_numeracao"));
+        q.param("pagina").value = double(m_printedPages) + pagina_livro;
+        q.param("livro").value = numero_livro;
+        q.param("empresa").value = request.company;
+        q.param("Data_Final").value = dateValue(request.to);
+        q.execute();
+    };
+    const auto unchanged = [this] {
+        const double book = numero_livro, page = pagina_livro, last = pagina_maxima;
+        const auto started = m_countersRead;
+        Pesquisa_Numero_Livro();
+        const bool same = m_countersRead == started;
+        numero_livro = book, pagina_livro = page, pagina_maxima = last;
+        return same;
+    };
+    forms::CounterWriteBack(m_database).store(to, unchanged, write);
 }
 
 } // namespace journal

@@ -74,6 +74,8 @@ private:
     db::Database& m_database;
     std::unique_ptr<JournalLayout> m_layout;
     int m_printedPages = 0;
+    // the book number and last page as last read, which the write-back expects still stored
+    std::pair<double, double> m_countersRead{-1, -1};
 
     // the run's steps, in order
     void checkPeriod(forms::BookOutput& to);
@@ -85,7 +87,7 @@ private:
     void openItems();
     void readReleases();
     void produce(JournalRequest::Output output, forms::BookOutput& to);
-    void writeBackNumbering();
+    void writeBackNumbering(forms::BookOutput& to);
 };
 
 } // namespace journal

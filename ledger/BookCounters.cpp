@@ -21,6 +21,7 @@ void LedgerBook::Pesquisa_Numero_Livro()
     numero_livro = found ? q.field("numero_livro").asDouble() : 0;
     pagina_livro = found ? q.field("ultima_pagina").asDouble() : 0;
     pagina_maxima = found ? q.field("pagina_razao").asDouble() : 0;
+    m_countersRead = {numero_livro, pagina_livro};
 }
 
 void LedgerBook::gravaNumeracao()

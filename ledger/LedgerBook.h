@@ -138,10 +138,13 @@ private:
     void resetCounterpartDetail();
     void readReleases();
     void produce(LedgerRequest::Output output, forms::BookOutput& to);
-    void writeBackNumbering();
+    void writeBackNumbering(forms::BookOutput& to);
     void calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn);
 
     bool m_disregard = false; // the exclusion flag of the counterpart list
+    // the book number and last page as last read from the database, which the write-back
+    // expects to find still stored
+    std::pair<double, double> m_countersRead{-1, -1};
 };
 
 } // namespace ledger

@@ -3,6 +3,8 @@
 
 #include "forms/BookOutput.h"
 #include "ledger/LedgerBook.h"
+
+#include "forms/CounterWriteBack.h"
 #include "server/ScopeExit.h"
 
 #include "db/Database.h"
@@ -113,6 +115,9 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
     listDisregardedCounterparts();
     // a cancelled printer dialog prints nothing; the counters still follow
     if (output != LedgerRequest::Output::Print || to.confirmPrint()) {
+        // a database that would not take the counters is said before a page is printed
+        if (request.writeNumbering && output != LedgerRequest::Output::Export)
+            forms::CounterWriteBack(m_database).checkWritable(to);
         composeHeader();
         to.progress(QString::fromUtf8("Lendo os lançamentos"));
         openDataSet();
@@ -120,7 +125,7 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
         readReleases();
         produce(output, to);
     }
-    writeBackNumbering();
+    writeBackNumbering(to);
 }
 
 void LedgerBook::checkPeriod(forms::BookOutput& to)
@@ -198,14 +203,28 @@ void LedgerBook::resetCounterpartDetail()
     data.Q_detalhe.open();
 }
 
-void LedgerBook::writeBackNumbering()
+void LedgerBook::writeBackNumbering(forms::BookOutput& to)
 {
-    if (!request.writeNumbering) return;
     // Without a production in this run the window's counters may belong to another company or
     // year: the stored ones are read again. Only printed pages are stored as used, so a run
     // that printed nothing (a preview, an export, a cancelled print) leaves the book as it was.
-    if (!m_produced) Pesquisa_Numero_Livro();
-    if (m_printedPages > 0) gravaNumeracao();
+    if (request.writeNumbering && !m_produced) Pesquisa_Numero_Livro();
+    if (!request.writeNumbering || m_printedPages == 0) {
+        to.keep();
+        return;
+    }
+    forms::CounterWriteBack(m_database)
+        .store(
+            to,
+            [this] {
+                const double book = numero_livro, page = pagina_livro, last = pagina_maxima;
+                const auto started = m_countersRead;
+                Pesquisa_Numero_Livro();
+                const bool same = m_countersRead == started;
+                numero_livro = book, pagina_livro = page, pagina_maxima = last;
+                return same;
+            },
+            [this] { gravaNumeracao(); });
 }
 
 int LedgerBook::activeBranchCount()

@@ -1,9 +1,12 @@
 #include "report/DumpDevice.h"
+#include "report/WriteFailure.h"
 
 #include "report/Page.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
+#include <stdexcept>
 
 namespace report {
 
@@ -33,6 +36,16 @@ void DumpDevice::page(const Page& page, const Document& document)
               << '\n';
     }
     m_out.flush();
+}
+
+void DumpDevice::end()
+{
+    m_out.flush();
+    if (m_out.status() != QTextStream::Ok) {
+        const auto* file = qobject_cast<QFileDevice*>(m_out.device());
+        throw std::runtime_error(
+            writeFailure(file ? file->fileName() : QString("?"), m_out.device()->errorString()).toStdString());
+    }
 }
 
 QStringList DumpPage::lineTexts(double tolerance) const

@@ -23,6 +23,7 @@ class DumpDevice : public Device
 public:
     explicit DumpDevice(QIODevice* out);
     void page(const Page& page, const Document& document) override;
+    void end() override; // throws std::runtime_error when a write failed
 
 private:
     QTextStream m_out;

@@ -281,7 +281,14 @@ void PdfDevice::end()
                                   + " >>");
     const int info = m_file->reserve();
     m_file->object(info, "<< /Title " + textString(m_title) + " /Creator (livros) /Producer (livros) >>");
-    m_file->commit(m_catalog, info);
+    m_file->finish(m_catalog, info);
+    if (!m_held) keep();
+}
+
+void PdfDevice::keep()
+{
+    if (!m_file) return;
+    m_file->store();
     m_file.reset();
 }
 

@@ -23,8 +23,13 @@ public:
     ~PdfDevice() override;
     void begin(const Document& document) override;
     void page(const Page& page, const Document& document) override;
-    // Writes the rest and replaces the target; throws std::runtime_error on failure.
+    // Writes the rest and replaces the target (unless held); throws std::runtime_error on
+    // failure.
     void end() override;
+    // The finished file waits for keep() before it replaces the target; destroyed without
+    // it, the device leaves the target as it was.
+    void holdUntilKept() { m_held = true; }
+    void keep();
     void abort() override; // a cancelled production writes no file
     void outline(int level, const QString& text, int page) override;
 
@@ -44,6 +49,7 @@ private:
     std::unique_ptr<PdfFile> m_file;
     int m_catalog = 0, m_pageTree = 0, m_resources = 0;
     QString m_title;
+    bool m_held = false;
     std::vector<int> m_pages;                      // page objects, in order
     std::vector<std::unique_ptr<PdfFont>> m_fonts; // /F0, /F1...
     std::vector<int> m_fontOfStyle;                // by the document's font number; -1 not yet seen

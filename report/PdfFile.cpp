@@ -125,7 +125,7 @@ void PdfFile::write(const QByteArray& bytes)
     m_written += bytes.size();
 }
 
-void PdfFile::commit(int catalog, int info)
+void PdfFile::finish(int catalog, int info)
 {
     drain();
     const qint64 table = m_written;
@@ -137,6 +137,10 @@ void PdfFile::commit(int catalog, int info)
             + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(table)
             + "\n%%EOF\n";
     write(xref);
+}
+
+void PdfFile::store()
+{
     if (!m_file.commit()) throw std::runtime_error(writeFailure(m_path, m_file.errorString()).toStdString());
 }
 

@@ -26,9 +26,12 @@ public:
     int reserve(); // a number for an object written later
     void object(int number, QByteArray body);
     void stream(int number, QByteArray dictionary, QByteArray data); // compressed
-    // Writes the cross-reference table and the trailer and replaces the target. Throws
-    // std::runtime_error, the target untouched, when any write failed.
-    void commit(int catalog, int info);
+    // Writes the cross-reference table and the trailer. Throws std::runtime_error when any
+    // write failed.
+    void finish(int catalog, int info);
+    // Replaces the target with the finished file. Throws std::runtime_error, the target
+    // untouched, when the file cannot be stored whole.
+    void store();
 
 private:
     struct Job

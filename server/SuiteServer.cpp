@@ -7,8 +7,10 @@
 #include "server/routines/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -21,24 +23,36 @@ QString defaultUser()
     return user.toUpper();
 }
 
+// The file and its folder (where the log files go) accept writing by this user.
+bool writable(const QString& path)
+{
+    const QFileInfo info(path);
+    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0
+           && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+}
+
 int intQuery(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) throw ServerError(lastError(db));
-    int value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    const int rc = sqlite3_step(stmt);
+    const int value = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
     sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw ServerError(lastError(db)); // not read: not taken for 0
     return value;
 }
 
-void prepareSchema(sqlite3* db, const QString& path)
+// Nothing is written to a file before it is known to be a suite database: the schema goes
+// only into a file this session has just created, an upgrade only into an older suite file.
+void prepareSchema(sqlite3* db, const QString& path, bool created, bool readOnly)
 {
     int version = intQuery(db, "PRAGMA user_version");
     if (version == schemaVersion) return;
-    if (version == 0 && intQuery(db, "SELECT COUNT(*) FROM sqlite_master") == 0) {
+    if (created && version == 0 && intQuery(db, "SELECT COUNT(*) FROM sqlite_master") == 0) {
         createSchema(db);
         return;
     }
-    if (version > 0 && version < schemaVersion) return upgradeSchema(db, version);
+    if (!readOnly && version > 0 && version < schemaVersion) return upgradeSchema(db, version);
     throw ServerError(QString("O arquivo %1 não é um banco de dados da suíte nesta versão (esquema %2, esperado %3).")
                           .arg(path)
                           .arg(version)
@@ -59,8 +73,12 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
         if (info.exists() && info.isDir())
             throw ServerError(QString("O caminho do banco de dados é uma pasta: %1").arg(info.absoluteFilePath()));
     }
+    const bool created = memory || !QFileInfo::exists(path);
+    // a file this user may not change is read as it is: no journal mode forced, no log files
+    const bool readOnly = !memory && (options.readOnly || (!created && !writable(path)));
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+    const int flags =
+        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         QString message = db ? lastError(db) : QString("sem memória");
         sqlite3_close(db);
@@ -74,8 +92,8 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
         auto* session = new Session(db, options.user.isEmpty() ? defaultUser() : options.user.toUpper());
         // From here the connection owns the session (freed when it closes).
         routines::registerAll(db, session);
-        if (!memory) exec(db, "PRAGMA journal_mode = WAL");
-        prepareSchema(db, path);
+        prepareSchema(db, path, created && options.create, readOnly);
+        if (!memory && !readOnly) exec(db, "PRAGMA journal_mode = WAL");
         createSessionTables(db);
     }
     return db;

@@ -12,6 +12,9 @@ struct SessionOptions
     QString user;
     // Create the file, with the schema, when it does not exist yet.
     bool create = true;
+    // Read the file without changing it (previews and exports need nothing more). A file the
+    // user may not write is always opened so.
+    bool readOnly = false;
 };
 
 // Opens a suite database file as a session of the suite's server: schema present (created in

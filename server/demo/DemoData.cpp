@@ -1,6 +1,7 @@
 #include "server/demo/DemoData.h"
 
 #include "server/Schema.h"
+#include "server/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoLogo.h"
@@ -8,7 +9,12 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -820,11 +826,19 @@ INSERT INTO VORTA_FIS_INCONSISTENCIA_PENDENTE VALUES
 
 DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options)
 {
-    for (const QString& suffix : {QString(), QString("-wal"), QString("-shm"), QString("-journal")})
-        QFile::remove(path + suffix);
+    if (path.trimmed().isEmpty()) throw ServerError("O caminho do banco de dados está vazio.");
+    // Written under a new name beside the target and moved over it once whole: a failure (a
+    // full disk) leaves the previous database as it was. A link is followed, not replaced.
+    QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QString partial = target + QString(".novo-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+    const auto removeWithCompanions = [](const QString& file) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(file + suffix);
+    };
+    auto discard = onFailure([&] { removeWithCompanions(partial); });
     SessionOptions sessionOptions;
     sessionOptions.user = "DEMO";
-    sqlite3* db = openSession(path, sessionOptions);
+    sqlite3* db = openSession(partial, sessionOptions);
     DemoSummary summary;
     try {
         exec(db, "PRAGMA synchronous = OFF");
@@ -840,6 +854,12 @@ DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options)
         throw;
     }
     closeSession(db);
+    // the previous database's log would be read into the new one
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(target + suffix);
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+        throw ServerError(
+            QString("Não foi possível substituir %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    removeWithCompanions(partial);
     return summary;
 }
 

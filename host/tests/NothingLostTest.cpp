@@ -1,0 +1,282 @@
+// Nothing lost: the database, the written books and the official page counters, with faults
+// and two users at once on one database file.
+
+#include "forms/testing/RecordingOutput.h"
+#include "frame/DataModule.h"
+#include "frame/Failure.h"
+#include "host/tests/RunLivros.h"
+#include "ledger/LedgerBook.h"
+#include "server/SqlExec.h"
+#include "server/SuiteServer.h"
+#include "server/testing/SmallSuite.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using host::testing::livros;
+using host::testing::Outcome;
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : "";
+}
+
+int printedPages(const QString& err)
+{
+    const qsizetype at = err.lastIndexOf(QString::fromUtf8("Páginas: "));
+    return at < 0 ? 0 : err.mid(at + 9).section('\n', 0, 0).trimmed().toInt();
+}
+
+class NothingLostTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path;
+    void SetUp() override
+    {
+        path = dir.filePath("suite.db");
+        sqlite3* db = server::openSession(path);
+        server::testing::SmallSuite::fill(db);
+        server::closeSession(db);
+    }
+    QStringList january() const
+    {
+        return {"ledger", "--db",       path,         "--company", "1",       "--from", "01/01/2025",
+                "--to",   "31/01/2025", "--branches", "0,1,2",     "--range", "0:9999"};
+    }
+    QStringList numbered() const
+    {
+        return january() << "--numbering"
+                         << "--write-numbering";
+    }
+    int storedLastPage()
+    {
+        sqlite3* db = server::openSession(path);
+        const int page = server::testing::scalar(db, "SELECT ULTIMA_PAGINA_RAZAO FROM VORTA_FIS_CONFIGURACAO_EXERCICIO "
+                                                     "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIO <= '2025-01-31 00:00:00'"
+                                                     " AND DATA_FINAL >= '2025-01-31 00:00:00'")
+                             .toInt();
+        server::closeSession(db);
+        return page;
+    }
+    // livros with the file-size limit of a nearly full disk: writes past it fail
+    Outcome onAFullDisk(const QStringList& args, int kilobytes)
+    {
+        QProcess p;
+        QStringList quoted;
+        for (const QString& a : args) quoted << "'" + a + "'";
+        p.start("bash", {"-c", QString("trap '' XFSZ; ulimit -f %1; exec '%2' %3")
+                                   .arg(kilobytes)
+                                   .arg(LIVROS_EXECUTABLE, quoted.join(' '))});
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    QStringList filesBeside() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(NothingLostTest, AnOutputThatIsTheDatabaseIsRefusedAndTheDatabaseStays)
+{
+    QFile::link(path, dir.filePath("atalho.db"));
+    const QByteArray before = digest(path);
+    const QString wal = path + "-wal";
+    for (const QStringList& output : {QStringList{"--csv", path}, QStringList{"--pdf", dir.path() + "/./suite.db"},
+                                      QStringList{"--dump", wal}, QStringList{"--pdf", dir.filePath("atalho.db")}}) {
+        SCOPED_TRACE(output.join(' ').toStdString());
+        const Outcome r = livros(january() + output);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("é o próprio banco de dados"))) << r.err.toStdString();
+        EXPECT_EQ(digest(path), before);
+    }
+}
+
+TEST_F(NothingLostTest, AFullDiskLeavesThePreviousBookAndTheCountersAsTheyWere)
+{
+    // a year of the demo database: a book far larger than the room left
+    path = dir.filePath("demo.db");
+    ASSERT_EQ(livros({"demo-db", path, "--items", "3000"}).code, 0);
+    QStringList year = numbered();
+    year[6] = "01/01/2025", year[8] = "31/12/2025", year[10] = "0,1,2,4", year[12] = "0:999999999";
+    const int lastPage = storedLastPage();
+    const QString book = dir.filePath("razao.out");
+    for (const char* output : {"--pdf", "--dump"}) {
+        SCOPED_TRACE(output);
+        QFile previous(book);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("the book printed yesterday");
+        previous.close();
+        const QStringList before = filesBeside();
+        const Outcome r = onAFullDisk(QStringList(year) << output << book, 64);
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Não foi possível gravar o arquivo"))) << r.err.toStdString();
+        EXPECT_EQ(digest(book), QCryptographicHash::hash("the book printed yesterday", QCryptographicHash::Sha256));
+        EXPECT_EQ(storedLastPage(), lastPage);
+        EXPECT_EQ(filesBeside(), before); // no temporary left behind
+    }
+    // with room, the book takes its place and its pages are stored
+    const Outcome r = livros(QStringList(year) << "--pdf" << book);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_GT(QFileInfo(book).size(), 64 * 1024);
+    EXPECT_EQ(storedLastPage(), lastPage + printedPages(r.err));
+}
+
+TEST_F(NothingLostTest, TwoPrintsAtOnceNeverShareAPageNumber)
+{
+    const int lastPage = storedLastPage();
+    QProcess a, b;
+    const QString pdfA = dir.filePath("a.pdf"), pdfB = dir.filePath("b.pdf");
+    a.start(LIVROS_EXECUTABLE, numbered() << "--pdf" << pdfA);
+    b.start(LIVROS_EXECUTABLE, numbered() << "--pdf" << pdfB);
+    ASSERT_TRUE(a.waitForFinished(60000) && b.waitForFinished(60000));
+    int kept = 0;
+    for (auto [process, pdf] : {std::pair{&a, pdfA}, std::pair{&b, pdfB}}) {
+        const QString err = QString::fromUtf8(process->readAllStandardError());
+        if (process->exitCode() == 0) {
+            kept += printedPages(err);
+            EXPECT_TRUE(QFile::exists(pdf));
+        } else {
+            EXPECT_EQ(process->exitCode(), 1);
+            EXPECT_TRUE(err.contains(QString::fromUtf8("Outra impressão deste livro"))) << err.toStdString();
+            EXPECT_FALSE(QFile::exists(pdf)); // a book whose numbers another took is not kept
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(storedLastPage(), lastPage + kept);
+}
+
+TEST_F(NothingLostTest, APrintThatAnotherOvertookIsDiscardedAndTheOthersPagesStay)
+{
+    // A reads the counters and prints; meanwhile B prints the same book and stores its pages
+    const int lastPage = storedLastPage();
+    sqlite3* db = server::openSession(path);
+    server::exec(db, "SELECT VORTA_SET_NLS_PARAMETERS()");
+    Outcome other{};
+    struct Overtaken : forms::testing::RecordingOutput
+    {
+        std::function<void()> whilePrinting;
+        int discarded = 0;
+        int print(report::Report& layout) override
+        {
+            const int pages = RecordingOutput::print(layout);
+            whilePrinting();
+            return pages;
+        }
+        void discard() override { ++discarded; }
+    } out;
+    out.printAnswer = true;
+    out.whilePrinting = [&] { other = livros(numbered() << "--dump" << dir.filePath("b.txt")); };
+    {
+        frame::TDataModule_Library module;
+        module.adopt(db);
+        ledger::LedgerBook book(module.Database1);
+        ASSERT_TRUE(book.selectCompany(1));
+        ledger::LedgerRequest r;
+        r.company = 1, r.from = QDate(2025, 1, 1), r.to = QDate(2025, 1, 31), r.branchText = "0\n1\n2";
+        r.accountTo = 9999, r.numbering = r.writeNumbering = true;
+        EXPECT_THROW(book.run(r, ledger::LedgerRequest::Output::Print, out), frame::Abort);
+        module.Database1.close();
+    }
+    server::closeSession(db);
+    ASSERT_EQ(other.code, 0) << other.err.toStdString();
+    ASSERT_EQ(out.refusals.size(), 1);
+    EXPECT_TRUE(out.refusals[0].startsWith(QString::fromUtf8("Outra impressão deste livro")));
+    EXPECT_EQ(out.discarded, 1);
+    EXPECT_EQ(storedLastPage(), lastPage + printedPages(other.err)); // B's pages, not overwritten by A
+}
+
+TEST_F(NothingLostTest, ALockedOrReadOnlyDatabaseIsSaidBeforeAPageIsPrinted)
+{
+    sqlite3* holder = server::openSession(path);
+    server::exec(holder, "BEGIN IMMEDIATE"); // another user writing
+    struct Case
+    {
+        bool readOnly;
+        const char* said;
+    };
+    for (const Case c : {Case{false, "bloqueado"}, Case{true, "somente para leitura"}}) {
+        SCOPED_TRACE(c.said);
+        if (c.readOnly) server::exec(holder, "ROLLBACK");
+        server::SessionOptions options;
+        options.readOnly = c.readOnly;
+        sqlite3* db = server::openSession(path, options);
+        sqlite3_busy_timeout(db, 100);
+        server::exec(db, "SELECT VORTA_SET_NLS_PARAMETERS()");
+        forms::testing::RecordingOutput out;
+        out.printAnswer = true;
+        {
+            frame::TDataModule_Library module;
+            module.adopt(db);
+            ledger::LedgerBook book(module.Database1);
+            ASSERT_TRUE(book.selectCompany(1));
+            ledger::LedgerRequest r;
+            r.company = 1, r.from = QDate(2025, 1, 1), r.to = QDate(2025, 1, 31), r.branchText = "0\n1\n2";
+            r.accountTo = 9999, r.numbering = r.writeNumbering = true;
+            EXPECT_THROW(book.run(r, ledger::LedgerRequest::Output::Print, out), frame::Abort);
+            EXPECT_EQ(out.prints, 0);
+            ASSERT_EQ(out.refusals.size(), 1);
+            EXPECT_TRUE(out.refusals[0].contains(QString::fromUtf8(c.said))) << out.refusals[0].toStdString();
+            // what needs no writing still works
+            book.run(r, ledger::LedgerRequest::Output::Export, out);
+            EXPECT_GT(out.rows.size(), 1);
+            module.Database1.close();
+        }
+        server::closeSession(db);
+    }
+    server::closeSession(holder);
+}
+
+TEST_F(NothingLostTest, FilesThatAreNoSuiteDatabaseAreLeftByteForByte)
+{
+    const QString foreign = dir.filePath("outro.db"), empty = dir.filePath("vazio.db");
+    sqlite3* db = nullptr;
+    sqlite3_open(foreign.toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile(empty).open(QIODevice::WriteOnly);
+    for (const QString& file : {foreign, empty}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray before = digest(file);
+        QStringList args = january();
+        args[2] = file;
+        const Outcome r = livros(args << "--csv" << dir.filePath("x.csv"));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("não é um banco de dados da suíte"))) << r.err.toStdString();
+        EXPECT_EQ(digest(file), before);
+        EXPECT_FALSE(QFile::exists(file + "-wal"));
+    }
+}
+
+TEST_F(NothingLostTest, BooksAndDemoDatabasesWriteThroughLinksAndReplaceOnlyWhenWhole)
+{
+    // a link names the file to write; it stays a link
+    const QString real = dir.filePath("livro.pdf"), link = dir.filePath("atalho.pdf");
+    QFile(real).open(QIODevice::WriteOnly);
+    QFile::link(real, link);
+    ASSERT_EQ(livros(january() << "--pdf" << link).code, 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_GT(QFileInfo(real).size(), 1000);
+
+    // demo-db: an empty path is refused; a full disk leaves the previous database whole
+    EXPECT_EQ(livros({"demo-db", ""}).code, 2);
+    const QByteArray before = digest(path);
+    const QStringList files = filesBeside();
+    QProcess p;
+    p.start("bash",
+            {"-c",
+             QString("trap '' XFSZ; ulimit -f 64; exec '%1' demo-db '%2' --items 20000").arg(LIVROS_EXECUTABLE, path)});
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(digest(path), before);
+    EXPECT_EQ(filesBeside(), files);
+}
+
+} // namespace
