@@ -158,13 +158,13 @@ void Database::beginWrite()
                                               "bloqueado: tente novamente em instantes."));
     if ((rc & 0xff) == SQLITE_READONLY)
         throw DatabaseError(QString::fromUtf8("O banco de dados está aberto somente para leitura."));
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle())));
+    throw DatabaseError(server::lastError(handle()));
 }
 
 void Database::commit()
 {
     if (sqlite3_exec(handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle()));
+        const QString message = server::lastError(handle());
         rollback();
         throw DatabaseError(message);
     }

@@ -1,5 +1,6 @@
 #include "db/Query.h"
 #include "server/ScopeExit.h"
+#include "server/SqlExec.h"
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -19,7 +20,7 @@ namespace {
 
 QString errorOf(sqlite3_stmt* stmt)
 {
-    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+    return server::lastError(sqlite3_db_handle(stmt));
 }
 
 // A statement of the connection's own housekeeping (savepoints); it must not fail unseen.
@@ -27,9 +28,8 @@ void run(sqlite3* handle, const char* sql)
 {
     char* error = nullptr;
     if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
         sqlite3_free(error);
-        throw DatabaseError(message);
+        throw DatabaseError(server::lastError(handle));
     }
 }
 
@@ -197,13 +197,19 @@ void Query::prepare()
     for (const QString& text : translation.statements) {
         sqlite3_stmt* stmt = nullptr;
         QByteArray utf8 = text.toUtf8();
-        if (sqlite3_prepare_v3(handle, utf8.constData(), utf8.size(), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(handle, utf8.constData(), utf8.size(), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
             != SQLITE_OK) {
-            QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            QString message = server::lastError(handle);
             unprepare();
             throw DatabaseError(message);
         }
         if (stmt) m_statements.push_back(stmt);
+        // a second command after the first would never run: refused rather than dropped
+        if (tail && !QByteArray(tail).replace(';', ' ').trimmed().isEmpty()) {
+            unprepare();
+            throw DatabaseError(QString::fromUtf8("O texto SQL tem mais de um comando; execute um de cada vez."));
+        }
     }
 }
 

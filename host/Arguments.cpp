@@ -1,12 +1,18 @@
 #include "host/Arguments.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 namespace host {
 
 Arguments::Arguments(const QStringList& args, const QStringList& valueOptions, const QStringList& flags)
 {
+    bool options = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a.startsWith("--")) {
+        if (options && a == "--") {
+            options = false; // what follows is text, even when it starts with "--"
+        } else if (options && a.startsWith("--") && !a.contains(QRegularExpression("\\s"))) {
             QString name = a.mid(2);
             QString inlineValue;
             bool hasInline = false;
@@ -55,11 +61,19 @@ QDate dateOption(const Arguments& a, const QString& name)
     return d;
 }
 
+namespace {
+
+constexpr double maxNumber = 999999999999999.0;
+
+} // namespace
+
 double number(const QString& text, const QString& option)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok) throw UsageError(QString("--%1 espera números, não '%2'").arg(option, text));
+    // codes and ranges: whole figures a numeric field can hold, never infinities or NaN
+    if (!ok || !std::isfinite(v) || std::abs(v) > maxNumber)
+        throw UsageError(QString("--%1 espera números de até 15 algarismos, não '%2'").arg(option, text));
     return v;
 }
 

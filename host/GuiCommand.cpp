@@ -44,9 +44,18 @@ void leaveSessionSettings(sqlite3* db, const QStringList& parameters)
 
 } // namespace
 
-int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+namespace {
+
+Arguments guiArguments(const QStringList& args)
 {
-    Arguments a(args, {"db", "language", "company", "user", "library"}, {"help", "modeless"});
+    return Arguments(args, {"db", "language", "company", "user", "library"}, {"help", "modeless"});
+}
+
+} // namespace
+
+int checkGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const Arguments a = guiArguments(args);
     if (a.has("help")) {
         out << usage;
         return 0;
@@ -55,10 +64,30 @@ int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         throw UsageError("informe ledger ou journal");
     const int language = a.integer("language", 1);
     if (language < 1 || language > 3) throw UsageError("--language deve ser 1, 2 ou 3");
-    const int company = a.integer("company", 1);
+    a.integer("company", 1);
     const QString path = a.value("db", "out/demo.db");
     if (!QFileInfo::exists(path))
         throw UsageError("banco de dados não encontrado: " + path + " (crie-o com livros demo-db)");
+    // the toolkit ends the process without a word when it finds no display
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool x11 = platform.isEmpty() || platform.startsWith("xcb"), wayland = platform.startsWith("wayland");
+    if ((x11 && qEnvironmentVariableIsEmpty("DISPLAY")
+         && (!platform.isEmpty() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
+        || (wayland && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
+        err << QString::fromUtf8("livros gui: nenhuma tela disponível para as janelas (DISPLAY não definido); "
+                                 "rode numa sessão gráfica ou com QT_QPA_PLATFORM=offscreen\n");
+        return 1;
+    }
+    return -1;
+}
+
+int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (const int refused = checkGuiCommand(args, out, err); refused >= 0) return refused;
+    const Arguments a = guiArguments(args);
+    const int language = a.integer("language", 1);
+    const int company = a.integer("company", 1);
+    const QString path = a.value("db", "out/demo.db");
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) throw std::runtime_error("livros gui precisa da aplicação de janelas");

@@ -11,4 +11,9 @@ namespace host {
 // module, loads the module library, synchronises it and opens the report window.
 int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
+// What runGuiCommand checks before the toolkit starts (it needs a display and ends the process
+// without one): the help (0), bad arguments (UsageError), no display (1, said on `err`), or
+// -1 when the windows may open.
+int checkGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
 } // namespace host

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "host/Arguments.h"
 #include "host/SuiteSession.h"
+#include "server/SqlExec.h"
 #include "server/sql/Translator.h"
 
 #include <QRegularExpression>
@@ -14,10 +15,11 @@ namespace host {
 
 namespace {
 
-const char* const usage = "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] \"SQL\"\n"
-                          "     livros sql --translate \"SQL\"   mostra o texto que o servidor embutido executa\n"
-                          "     livros sql --db ARQUIVO --plan \"SQL\"   mostra o plano de execução\n"
-                          "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
+const char* const usage =
+    "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] [--] \"SQL\"\n"
+    "     livros sql --translate \"SQL\"   mostra o texto que o servidor embutido executa\n"
+    "     livros sql --db ARQUIVO --plan \"SQL\"   mostra o plano de execução\n"
+    "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
 
 // A parameter value as typed: a number, a date, NULL, a quoted text, or else a text.
 db::Value parseValue(const QString& text)
@@ -71,7 +73,7 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
             if (sqlite3_prepare_v2(session.handle(), ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1,
                                    &stmt, nullptr)
                 != SQLITE_OK)
-                throw db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(session.handle())));
+                throw db::DatabaseError(server::lastError(session.handle()));
             while (sqlite3_step(stmt) == SQLITE_ROW)
                 out << sqlite3_column_int(stmt, 0) << '\t' << sqlite3_column_int(stmt, 1) << '\t'
                     << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) << '\n';
@@ -80,11 +82,18 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return 0;
     }
     q.setSql(a.positional()[0]);
+    // every parameter of the text given, and only those: a misspelt name would run with NULL
+    const QStringList used = q.paramNames();
+    QStringList given;
     for (const QString& p : a.values("param")) {
         int eq = p.indexOf('=');
         if (eq <= 0) throw UsageError("--param espera NOME=VALOR, não '" + p + "'");
+        if (!used.contains(p.left(eq).toUpper())) throw UsageError("o texto SQL não tem o parâmetro :" + p.left(eq));
         q.param(p.left(eq)).value = parseValue(p.mid(eq + 1));
+        given << p.left(eq).toUpper();
     }
+    for (const QString& name : used)
+        if (!given.contains(name)) throw UsageError("falta --param " + name + "=VALOR para o parâmetro :" + name);
     if (!q.returnsRows()) {
         int changed = q.execute();
         err << changed << " linha(s) alterada(s).\n";

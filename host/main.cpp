@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -32,6 +33,18 @@ int main(int argc, char** argv)
 {
     // Windows need the desktop's application; batch commands run without a display.
     const bool windows = argc > 1 && std::strcmp(argv[1], "gui") == 0;
+    if (windows) {
+        // the arguments and the display are checked before the toolkit starts
+        QTextStream out(stdout), err(stderr);
+        QStringList args;
+        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        try {
+            if (const int code = host::checkGuiCommand(args, out, err); code >= 0) return code;
+        } catch (const host::UsageError& e) {
+            err << "livros gui: " << e.what() << "\n";
+            return 2;
+        }
+    }
     std::unique_ptr<QCoreApplication> app(windows ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -51,6 +64,9 @@ int main(int argc, char** argv)
     } catch (const host::UsageError& e) {
         err << "livros " << command << ": " << e.what() << "\n";
         return 2;
+    } catch (const std::bad_alloc&) {
+        err << QString::fromUtf8("erro: memória insuficiente para concluir o trabalho\n");
+        return 1;
     } catch (const std::exception& e) {
         err << "erro: " << QString::fromUtf8(e.what()) << "\n";
         return 1;

@@ -79,6 +79,9 @@ TEST_F(LedgerCommandTest, RefusalsExitWithOneAndBadArgumentsWithTwo)
         const char* message;
     };
     const Case cases[] = {
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--company", "nan", "--csv", csv},
+         2,
+         "--company espera números"},
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0,7", "--csv", csv},
          1,
          "Filial (7) não cadastrada para empresa informada!"},
@@ -95,6 +98,16 @@ TEST_F(LedgerCommandTest, RefusalsExitWithOneAndBadArgumentsWithTwo)
          2,
          "--filter-account"},
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "1", "--csv", csv}, 2, "DE:ATÉ"},
+        // numbers a field could never hold
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "nan:nan", "--csv", csv},
+         2,
+         "--range espera números"},
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "-inf:inf", "--csv", csv},
+         2,
+         "--range espera números"},
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "0:1e300", "--csv", csv},
+         2,
+         "--range espera números"},
         // the window offers "Incluir Objetos Filhos" with the cost-object kind only
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--children", "--csv", csv},
          2,

@@ -62,8 +62,35 @@ TEST_F(SqlCommandTest, BadInputIsAClearErrorAndChangesNothing)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("ORA-01722")) << r.err;
 
+    // one command at a time, every parameter bound, and only those
+    struct Case
+    {
+        QStringList args;
+        int code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"DELETE FROM VORTA_FIS.HISTORICO WHERE ID_HISTORICO = 1; DELETE FROM VORTA_FIS.HISTORICO"},
+         1,
+         "mais de um comando"},
+        {{"--param", "id=1", "DELETE FROM VORTA_FIS.HISTORICO WHERE ID_HISTORICO = :ident"}, 2, "parâmetro :id"},
+        {{"DELETE FROM VORTA_FIS.HISTORICO WHERE ID_HISTORICO = :ident"}, 2, "falta --param IDENT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        r = livros(QStringList{"sql", "--db", path} + c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.said))) << r.err.toStdString();
+    }
     r = livros({"sql", "--db", path, "SELECT COUNT(*) FROM VORTA_FIS.HISTORICO"});
     EXPECT_EQ(r.out, "COUNT(*)\n2\n");
+
+    // a text that starts with a comment is text, after "--" or not
+    for (const QStringList& args : {QStringList{"--", "-- quantos\nSELECT COUNT(*) N FROM VORTA_FIS.HISTORICO"},
+                                    QStringList{"-- quantos\nSELECT COUNT(*) N FROM VORTA_FIS.HISTORICO"}}) {
+        r = livros(QStringList{"sql", "--db", path} + args);
+        EXPECT_EQ(r.out, "N\n2\n") << r.err.toStdString();
+    }
 }
 
 } // namespace

@@ -7,12 +7,20 @@
 #include "server/routines/SqlValue.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace server::routines {
 
 namespace {
+
+// A position or length given as a number, as a text index: NaN is 0 and anything past any
+// text stops there (the conversion of a larger number is undefined).
+qsizetype textIndex(double v)
+{
+    return std::isnan(v) ? 0 : qsizetype(std::clamp(std::trunc(v), -1e9, 1e9));
+}
 
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -27,12 +35,12 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         if (!str || !pos) return sqlite3_result_null(ctx);
         qsizetype n = str->size();
-        qsizetype start = qsizetype(std::trunc(*pos));
+        qsizetype start = textIndex(*pos);
         if (start == 0) start = 1;
         if (start < 0) start = n + start + 1;
         if (start < 1 || start > n) return sqlite3_result_null(ctx);
         if (len && *len < 1) return sqlite3_result_null(ctx);
-        qsizetype count = len ? qsizetype(std::trunc(*len)) : n;
+        qsizetype count = len ? textIndex(*len) : n;
         resultText(ctx, str->mid(start - 1, count));
     });
 }
@@ -142,14 +150,14 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (pos == 0 || occurrence < 1) return sqlite3_result_int(ctx, 0);
         qsizetype found = -1;
         if (pos > 0) {
-            qsizetype from = qsizetype(pos) - 1;
+            qsizetype from = textIndex(pos) - 1;
             for (int k = 0; k < occurrence; ++k) {
                 found = str->indexOf(*sub, from);
                 if (found < 0) break;
                 from = found + 1;
             }
         } else {
-            qsizetype from = str->size() + qsizetype(pos);
+            qsizetype from = str->size() + textIndex(pos);
             for (int k = 0; k < occurrence; ++k) {
                 found = from < 0 ? -1 : str->lastIndexOf(*sub, from);
                 if (found < 0) break;
@@ -245,8 +253,11 @@ template <bool Left> void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** 
         auto str = optText(argv[0], s);
         auto width = optNumber(argv[1], s);
         QString pad = argc > 2 ? optText(argv[2], s).value_or(QString()) : QString(" ");
-        if (!str || !width || pad.isEmpty() || *width < 1) return sqlite3_result_null(ctx);
-        qsizetype w = qsizetype(*width);
+        if (!str || !width || pad.isEmpty() || std::isnan(double(*width)) || *width < 1)
+            return sqlite3_result_null(ctx);
+        // no text is longer than Oracle's longest VARCHAR2: a width past it pads only so far
+        constexpr double longestText = 32767;
+        const qsizetype w = qsizetype(std::min(double(*width), longestText));
         if (str->size() >= w) return resultText(ctx, str->left(w));
         QString fill;
         while (fill.size() < w - str->size()) fill += pad;

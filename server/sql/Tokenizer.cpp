@@ -24,6 +24,8 @@ private:
     const QString& m_s;
     int m_pos = 0;
     QString m_pending; // comments waiting for the next token
+    int m_depth = 0;
+    static constexpr int maxDepth = 200;
 
     QChar at(int i) const { return i < m_s.size() ? m_s[i] : QChar(); }
 
@@ -74,7 +76,13 @@ private:
                 QString prefix = m_pending;
                 m_pending.clear();
                 ++m_pos;
+                // every pass walks the groups by recursion: a depth no statement needs is refused
+                if (++m_depth > maxDepth)
+                    throw TranslationError(QString::fromUtf8("parênteses aninhados demais no texto SQL (mais de %1 "
+                                                             "níveis)")
+                                               .arg(maxDepth));
                 Node g = Node::group(readUntilClose(true));
+                --m_depth;
                 g.prefix = prefix;
                 seq.push_back(std::move(g));
                 continue;

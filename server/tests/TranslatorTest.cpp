@@ -195,6 +195,17 @@ TEST_F(TranslatorTest, RefusesWhatItCannotTranslate)
                 << c.sql << " -> " << e.what();
         }
     }
+    // parentheses nested past any statement's need are refused, not a stack overflow
+    const auto nested = [](int depth) {
+        return "SELECT " + QString("(").repeated(depth) + "1" + QString(")").repeated(depth) + " FROM DUAL";
+    };
+    EXPECT_NO_THROW(sql::translate(nested(150)));
+    try {
+        sql::translate(nested(20000));
+        ADD_FAILURE() << "20,000 nested parentheses accepted";
+    } catch (const sql::TranslationError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("aninhados demais")) << e.what();
+    }
 }
 
 } // namespace
