@@ -35,22 +35,6 @@ QString member(const QJsonObject& o, const char* name)
     return v.toString();
 }
 
-QString plainText(const db::Value& v)
-{
-    switch (v.type()) {
-    case db::Value::Type::Null:
-        return QString();
-    case db::Value::Type::Number:
-        return report::plainNumber(v.toDouble());
-    case db::Value::Type::Date: {
-        const QDateTime d = v.toDateTime();
-        return d.time() == QTime(0, 0) ? d.toString("dd/MM/yyyy") : d.toString("dd/MM/yyyy HH:mm:ss");
-    }
-    default:
-        return v.toString();
-    }
-}
-
 void write(db::Query& dataSet, const QString& path, const QString& fieldListJson, const ExportProgress& progress)
 {
     QJsonParseError error;
@@ -90,7 +74,7 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
         int row = 0;
         for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
             line.clear();
-            for (const Column& c : columns) line += plainText(dataSet.field(c.field).value()).remove(';') + ';';
+            for (const Column& c : columns) line += exportedText(dataSet.field(c.field).value()).remove(';') + ';';
             bytes += line.toUtf8() + "\r\n";
             flush(false);
             if (progress && ++row % 10000 == 0) progress(row, rows);
@@ -102,6 +86,22 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
 }
 
 } // namespace
+
+QString exportedText(const db::Value& v)
+{
+    switch (v.type()) {
+    case db::Value::Type::Null:
+        return QString();
+    case db::Value::Type::Number:
+        return report::plainNumber(v.toDouble());
+    case db::Value::Type::Date: {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? d.toString("dd/MM/yyyy") : d.toString("dd/MM/yyyy HH:mm:ss");
+    }
+    default:
+        return v.toString();
+    }
+}
 
 void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson,
                      const ExportProgress& progress)

@@ -5,7 +5,8 @@
 
 namespace db {
 class Query;
-}
+class Value;
+} // namespace db
 
 namespace forms {
 
@@ -20,5 +21,8 @@ namespace forms {
 using ExportProgress = std::function<void(int written, int rows)>;
 void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson,
                      const ExportProgress& progress = {});
+
+// A value as the file writes it (before ";" is removed).
+QString exportedText(const db::Value& v);
 
 } // namespace forms

@@ -36,7 +36,7 @@ public:
 
 private:
     void start();
-    QWidget* m_window;
+    QWidget* m_window = nullptr;
     db::Database& m_database;
     QPointer<QProgressDialog> m_dialog;
     QElapsedTimer m_sinceEvents;

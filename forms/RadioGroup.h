@@ -27,7 +27,7 @@ signals:
     void clicked(int index);
 
 private:
-    QButtonGroup* m_group;
+    QButtonGroup* m_group = nullptr;
     std::vector<QRadioButton*> m_buttons;
 };
 

@@ -20,13 +20,13 @@ class TF_Erro : public QDialog
 public:
     explicit TF_Erro(QWidget* parent = nullptr);
 
-    QLabel* Image1;        // the background
-    QLabel* Image2;        // the message icon
-    QPlainTextEdit* Memo1; // the text shown to the user
-    QToolButton* SpeedButton1;
-    QMenu* PopupMenu1;
-    QAction* Copiarinformaestcnicas1;
-    QAction* Fechar1;
+    QLabel* Image1 = nullptr;        // the background
+    QLabel* Image2 = nullptr;        // the message icon
+    QPlainTextEdit* Memo1 = nullptr; // the text shown to the user
+    QToolButton* SpeedButton1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Copiarinformaestcnicas1 = nullptr;
+    QAction* Fechar1 = nullptr;
     QString sMensagemTecnica; // the raw message of the last failure shown
 
     // The module's handler of every failure that escapes a window's handler. It never throws:

@@ -22,9 +22,9 @@ public:
     void b_arquivoClick();
     void B_ExportarClick();
 
-    QLabel* Label11;
-    QLineEdit* caminho;
-    QToolButton* b_arquivo;
+    QLabel* Label11 = nullptr;
+    QLineEdit* caminho = nullptr;
+    QToolButton* b_arquivo = nullptr;
 
     db::Query* _Query = nullptr;
     QString _JArrayStr;

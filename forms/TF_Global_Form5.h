@@ -14,10 +14,10 @@ class TF_Global_Form5 : public QDialog
 public:
     explicit TF_Global_Form5(QWidget* parent = nullptr);
 
-    ToolBarStrip* Panel_ToolBar;
-    QWidget* Panel_Separator_1;
+    ToolBarStrip* Panel_ToolBar = nullptr;
+    QWidget* Panel_Separator_1 = nullptr;
     // The area under the strip, for the window's own controls.
-    QWidget* client;
+    QWidget* client = nullptr;
 };
 
 } // namespace forms

@@ -292,6 +292,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
 TF_Preview::~TF_Preview()
 {
     m_cache.cancel();
+    // the fields lose the focus while the dialog's base part destroys them: their signals
+    // must not reach this part, gone by then
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    NumEdit1->onKeyDown = nullptr;
 }
 
 void TF_Preview::setReport(report::Report& report)

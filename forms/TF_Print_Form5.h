@@ -26,12 +26,12 @@ public:
     explicit TF_Print_Form5(QWidget* parent = nullptr);
     ~TF_Print_Form5() override;
 
-    ToolBarStrip* Panel_ToolBar;
-    QToolButton* B_Visualiza;
-    QToolButton* B_Imprime;
-    QToolButton* B_Exportar;
-    QToolButton* B_Sair;
-    QWidget* client; // the area under the tool bar
+    ToolBarStrip* Panel_ToolBar = nullptr;
+    QToolButton* B_Visualiza = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QToolButton* B_Exportar = nullptr;
+    QToolButton* B_Sair = nullptr;
+    QWidget* client = nullptr; // the area under the tool bar
 
     bool BotaoClicado = false;
     // The handlers the descendant gave "&Visualiza" and "&Imprime"; the guard calls them.

@@ -23,14 +23,14 @@ public:
     ~TF_ProcessarContabilizacaoInconsistencia() override;
 
     db::Query Q_Inconsistencia;
-    QToolButton* B_Imprime;
-    QTableView* cxGrid1;
-    QLabel* footer; // the count of rows under "Empresa"
+    QToolButton* B_Imprime = nullptr;
+    QTableView* cxGrid1 = nullptr;
+    QLabel* footer = nullptr; // the count of rows under "Empresa"
     QString sEmpresaContabil, sPeriodoContabil;
 
     report::Report Relatorio;
     report::QueryPipeline Q_Relatorio;
-    report::Label *pplbEmpresa, *pplbPeriodo;
+    report::Label *pplbEmpresa = nullptr, *pplbPeriodo = nullptr;
 
     // Tells the grid and the footer that the query was (re)opened.
     void refresh();
@@ -38,7 +38,7 @@ public:
     void RelatorioBeforePrint();
 
 private:
-    QueryModel* m_model;
+    QueryModel* m_model = nullptr;
     void buildReport();
 };
 

@@ -15,9 +15,9 @@ public:
     explicit TF_Single_Form5(QWidget* parent = nullptr);
     ~TF_Single_Form5() override;
 
-    QToolButton* B_Sair;
-    QMenu* PopupMenu3;
-    QAction* Sair1;
+    QToolButton* B_Sair = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* Sair1 = nullptr;
 
     virtual void B_SairClick();
     void Sair1Click();

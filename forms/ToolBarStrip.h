@@ -21,14 +21,14 @@ public:
     void addDivider();
     void addStretch();
 
-    QFrame* Panel_TopToolBar;
-    QWidget* ToolBar1;
-    QFrame* Bevel_Panel;
+    QFrame* Panel_TopToolBar = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QFrame* Bevel_Panel = nullptr;
 
     static constexpr int height = 37;
 
 private:
-    QHBoxLayout* m_buttons;
+    QHBoxLayout* m_buttons = nullptr;
 };
 
 } // namespace forms

@@ -30,8 +30,8 @@ public:
 private:
     TF_Print_Form5& m_window;
     QPrinter& m_printer;
-    QWidget* m_branches;
-    QObject* m_sender;
+    QWidget* m_branches = nullptr;
+    QObject* m_sender = nullptr;
     LongWork m_work; // the wait cursor and the progress line while the run lasts
 };
 

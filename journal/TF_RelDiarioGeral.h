@@ -33,21 +33,21 @@ public:
 
     double empresa = 0; // the company the branch box was last filled for
 
-    QLabel* Label1;
-    QComboBox* DBLookupComboBox1;
-    QLabel* Label21;
-    forms::MaskedDateEdit* AdrockDateTimeEdit1;
-    forms::MaskedDateEdit* AdrockDateTimeEdit2;
-    QLabel* Label2;
-    QPlainTextEdit* MemoFilial;
-    QToolButton* b_filial;
-    QGroupBox* GroupBox1;
-    QCheckBox* CheckBox5;      // "Utilizar numeração automática"
-    QLabel *Label9, *Label8;   // "No. Livro:" and the book number
-    QLabel *Label10, *Label11; // "Página inicial:" and the first page
-    QCheckBox* CheckBox6;      // "Gravar numeração "
-    QCheckBox* CheckBox1;      // "Imprime Objeto de Custo"
-    QCheckBox* CheckBox2;      // "Imprime Código Analítico"
+    QLabel* Label1 = nullptr;
+    QComboBox* DBLookupComboBox1 = nullptr;
+    QLabel* Label21 = nullptr;
+    forms::MaskedDateEdit* AdrockDateTimeEdit1 = nullptr;
+    forms::MaskedDateEdit* AdrockDateTimeEdit2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPlainTextEdit* MemoFilial = nullptr;
+    QToolButton* b_filial = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;                // "Utilizar numeração automática"
+    QLabel *Label9 = nullptr, *Label8 = nullptr;   // "No. Livro:" and the book number
+    QLabel *Label10 = nullptr, *Label11 = nullptr; // "Página inicial:" and the first page
+    QCheckBox* CheckBox6 = nullptr;                // "Gravar numeração "
+    QCheckBox* CheckBox1 = nullptr;                // "Imprime Objeto de Custo"
+    QCheckBox* CheckBox2 = nullptr;                // "Imprime Código Analítico"
 
     QPrinter printer;
 

@@ -45,44 +45,49 @@ public:
     int baseWindowHeight = 0;
 
     // tool bar
-    QToolButton* bExportarPDF;
+    QToolButton* bExportarPDF = nullptr;
 
     // company, period, branches
-    QComboBox* DBLookupComboBox1;
-    forms::MaskedDateEdit* AdrockDateTimeEdit1;
-    forms::MaskedDateEdit* AdrockDateTimeEdit2;
-    QPlainTextEdit* MemoFilial;
-    QToolButton* b_filial;
+    QComboBox* DBLookupComboBox1 = nullptr;
+    forms::MaskedDateEdit* AdrockDateTimeEdit1 = nullptr;
+    forms::MaskedDateEdit* AdrockDateTimeEdit2 = nullptr;
+    QPlainTextEdit* MemoFilial = nullptr;
+    QToolButton* b_filial = nullptr;
 
     // kind and its ranges
-    forms::RadioGroup* AdrockRadioGroup1;
-    forms::TNumEdit *NumEdit1, *NumEdit7, *NumEdit2, *NumEdit10, *NumEdit5, *NumEdit11;
-    QLineEdit *Edit1, *Edit2;
+    forms::RadioGroup* AdrockRadioGroup1 = nullptr;
+    forms::TNumEdit *NumEdit1 = nullptr, *NumEdit7 = nullptr, *NumEdit2 = nullptr, *NumEdit10 = nullptr,
+                    *NumEdit5 = nullptr, *NumEdit11 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
     QToolButton *SpeedButton8, *SpeedButton4, *SpeedButton1, *SpeedButton6, *SpeedButton11, *SpeedButton12,
         *SpeedButton9, *SpeedButton10;
-    QCheckBox* ChkBxIncluirObjetosFilhosEspecie;
-    QComboBox* ComboBox1;
+    QCheckBox* ChkBxIncluirObjetosFilhosEspecie = nullptr;
+    QComboBox* ComboBox1 = nullptr;
     QWidget* kindRows[4]; // the range row of each kind
 
-    QCheckBox* CheckBox7; // "Agrupar todos"
-    QCheckBox* CheckBox8; // "Ocultar grupos com saldo Zero"
-    QPlainTextEdit* MemoDescContraPartida;
-    QToolButton* b_descContraPartida;
+    QCheckBox* CheckBox7 = nullptr; // "Agrupar todos"
+    QCheckBox* CheckBox8 = nullptr; // "Ocultar grupos com saldo Zero"
+    QPlainTextEdit* MemoDescContraPartida = nullptr;
+    QToolButton* b_descContraPartida = nullptr;
 
     // printing options
-    QGroupBox* GroupBox1;
-    QWidget *Panel2, *PnlOrdem, *PnlNumero, *PnlAtributo, *PnlAtributoObjCusto;
-    QCheckBox *CheckBox9, *CheckBox1, *CheckBox2, *CheckBox4, *CheckBox3, *CheckBox5, *CheckBox6;
-    forms::TNumEdit *NumEdit4, *NumEdit12, *NumEdit3, *NumEdit8, *NumEdit6, *NumEdit9;
-    QToolButton *SpeedButton2, *SpeedButton7, *SpeedButton3, *SpeedButton5, *SpeedButton13, *SpeedButton14;
-    QWidget *accountFilterRange, *objectFilterRange, *analyticFilterRange;
-    QCheckBox* ChkBxIncluirObjetosFilhosOpcoesImpressao;
-    QComboBox* ComboBox2;
-    forms::RadioGroup* ARdGOrdenacao;
-    QLabel* lbNumeroLivro;   // the book number
-    QLabel* lbPaginaInicial; // the first page
-    QCheckBox* CBAtributo;
-    forms::RadioGroup* cxRGAtributo;
+    QGroupBox* GroupBox1 = nullptr;
+    QWidget *Panel2 = nullptr, *PnlOrdem = nullptr, *PnlNumero = nullptr, *PnlAtributo = nullptr,
+            *PnlAtributoObjCusto = nullptr;
+    QCheckBox *CheckBox9 = nullptr, *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox4 = nullptr,
+              *CheckBox3 = nullptr, *CheckBox5 = nullptr, *CheckBox6 = nullptr;
+    forms::TNumEdit *NumEdit4 = nullptr, *NumEdit12 = nullptr, *NumEdit3 = nullptr, *NumEdit8 = nullptr,
+                    *NumEdit6 = nullptr, *NumEdit9 = nullptr;
+    QToolButton *SpeedButton2 = nullptr, *SpeedButton7 = nullptr, *SpeedButton3 = nullptr, *SpeedButton5 = nullptr,
+                *SpeedButton13 = nullptr, *SpeedButton14 = nullptr;
+    QWidget *accountFilterRange = nullptr, *objectFilterRange = nullptr, *analyticFilterRange = nullptr;
+    QCheckBox* ChkBxIncluirObjetosFilhosOpcoesImpressao = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    forms::RadioGroup* ARdGOrdenacao = nullptr;
+    QLabel* lbNumeroLivro = nullptr;   // the book number
+    QLabel* lbPaginaInicial = nullptr; // the first page
+    QCheckBox* CBAtributo = nullptr;
+    forms::RadioGroup* cxRGAtributo = nullptr;
     QWidget* PnlAtributoN[3];
     forms::TNumEdit* EditAtributo[3]; // EditAtributoUm, EditAtributoDois, EditAtributoTres
     QToolButton* b_PesquisaAtributo[3];
@@ -133,13 +138,13 @@ private:
     struct SearchButton
     {
         std::function<Search()> search;
-        QWidget* target;
+        QWidget* target = nullptr;
         std::function<void(const frame::TaggedValue&)> fill;
     };
     QHash<QToolButton*, SearchButton> m_searches;
     struct F3Key
     {
-        QToolButton* button;
+        QToolButton* button = nullptr;
         bool onlyWhileEnabled;
     };
     QHash<QObject*, F3Key> m_f3;

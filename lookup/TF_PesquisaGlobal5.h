@@ -53,21 +53,21 @@ public:
     void Localizar(bool fromText = false);
     void sortBy(int column);
 
-    forms::ToolBarStrip* Panel_ToolBar;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
-    QToolButton* B_Localiza;
-    QToolButton* B_Tabela;
-    QFrame* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
-    QTableView* DBGrid1;
-    QMenu* PopupMenu1;
-    QAction* Localizar1;
+    forms::ToolBarStrip* Panel_ToolBar = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Localiza = nullptr;
+    QToolButton* B_Tabela = nullptr;
+    QFrame* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Localizar1 = nullptr;
     db::Query Query;
     QStringList lines; // the statement as the window holds it
     int tag = 0;
@@ -82,7 +82,7 @@ private:
     void hideRowid();
     void fitColumns();
 
-    forms::QueryModel* m_model;
+    forms::QueryModel* m_model = nullptr;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace server::routines {
 
@@ -17,12 +18,25 @@ namespace {
 __extension__ typedef __int128 Int128; // a GCC and Clang extension, on purpose
 constexpr int scaleDigits = 12;
 
+// Kept in SQLite's aggregate memory, which starts zeroed and is aligned for 8 bytes only: the
+// 128-bit sum wants 16, so the accumulator is copied in and out rather than used in place.
 struct Accumulator
 {
     Int128 sum = 0;
-    long long count = 0;     // values added, NULLs left out
-    bool allIntegers = true; // SQLite's sum of integers is an integer
+    long long count = 0; // values added, NULLs left out
 };
+
+Accumulator load(const void* memory)
+{
+    Accumulator a;
+    std::memcpy(static_cast<void*>(&a), memory, sizeof a);
+    return a;
+}
+
+void store(void* memory, const Accumulator& a)
+{
+    std::memcpy(memory, static_cast<const void*>(&a), sizeof a);
+}
 
 Int128 power10(int n)
 {
@@ -68,24 +82,24 @@ Int128 scaled(double v)
 void add(sqlite3_context* ctx, sqlite3_value* v, int sign)
 {
     if (isNull(v)) return;
-    auto* a = static_cast<Accumulator*>(sqlite3_aggregate_context(ctx, sizeof(Accumulator)));
-    if (!a) return;
+    void* memory = sqlite3_aggregate_context(ctx, sizeof(Accumulator));
+    if (!memory) return;
+    Accumulator a = load(memory);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        a->sum += sign * Int128(sqlite3_value_int64(v)) * power10(scaleDigits);
+        a.sum += sign * Int128(sqlite3_value_int64(v)) * power10(scaleDigits);
         break;
     case SQLITE_FLOAT:
-        a->allIntegers = false;
-        a->sum += sign * scaled(sqlite3_value_double(v));
+        a.sum += sign * scaled(sqlite3_value_double(v));
         break;
     default: {
         auto n = optNumber(v, sessionOf(ctx)); // text is read as a number, or fails
         if (!n) return;
-        a->allIntegers = a->allIntegers && *n == std::floor(*n);
-        a->sum += sign * scaled(*n);
+        a.sum += sign * scaled(*n);
     }
     }
-    a->count += sign;
+    a.count += sign;
+    store(memory, a);
 }
 
 void step(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -100,16 +114,14 @@ void inverse(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void result(sqlite3_context* ctx)
 {
-    auto* a = static_cast<Accumulator*>(sqlite3_aggregate_context(ctx, 0));
-    if (!a || a->count == 0) return sqlite3_result_null(ctx);
+    const void* memory = sqlite3_aggregate_context(ctx, 0);
+    if (!memory) return sqlite3_result_null(ctx);
+    const Accumulator a = load(memory);
+    if (a.count == 0) return sqlite3_result_null(ctx);
     const Int128 unit = power10(scaleDigits);
-    if (a->allIntegers && a->sum % unit == 0 && a->sum / unit < Int128(9e18) && a->sum / unit > -Int128(9e18)) {
-        sqlite3_result_int64(ctx, static_cast<long long>(a->sum / unit));
-        return;
-    }
     // the double nearest to the exact decimal sum
-    Int128 whole = a->sum / unit, fraction = a->sum % unit;
-    bool negative = a->sum < 0;
+    Int128 whole = a.sum / unit, fraction = a.sum % unit;
+    bool negative = a.sum < 0;
     if (negative) whole = -whole, fraction = -fraction;
     char text[80];
     int n = std::snprintf(text, sizeof text, "%s%lld.%012lld", negative ? "-" : "", static_cast<long long>(whole),
