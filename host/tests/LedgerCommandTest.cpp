@@ -98,6 +98,11 @@ TEST_F(LedgerCommandTest, RefusalsExitWithOneAndBadArgumentsWithTwo)
          2,
          "--filter-account"},
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "1", "--csv", csv}, 2, "DE:ATÉ"},
+        // paths: a folder that is not there, the database itself
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--csv", "nao/existe/razao.csv"},
+         1,
+         "não existe"},
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--pdf", path}, 2, "próprio banco de dados"},
         // numbers a field could never hold
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--range", "nan:nan", "--csv", csv},
          2,
