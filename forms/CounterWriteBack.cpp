@@ -35,6 +35,7 @@ void CounterWriteBack::store(BookOutput& to, const std::function<bool()>& unchan
                   false);
         throw frame::Abort();
     }
+    bool kept = false;
     try {
         if (!unchanged()) {
             m_database.rollback();
@@ -47,12 +48,17 @@ void CounterWriteBack::store(BookOutput& to, const std::function<bool()>& unchan
         }
         write();
         to.keep(); // the book in its place before the counters that say it is there
+        kept = true;
         m_database.commit();
     } catch (const frame::Abort&) {
         throw;
     } catch (const db::DatabaseError& e) {
         m_database.rollback();
-        to.refuse(QString::fromUtf8("O livro foi gerado, mas a numeração não foi gravada: ") + e.message(), false);
+        if (!kept) to.discard();
+        to.refuse(kept ? QString::fromUtf8("O livro foi gerado, mas a numeração não foi gravada: ") + e.message()
+                       : QString::fromUtf8(notRecorded) + e.message()
+                             + QString::fromUtf8(" O livro não foi gravado; gere-o novamente."),
+                  false);
         throw frame::Abort();
     } catch (...) {
         m_database.rollback();

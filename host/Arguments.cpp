@@ -12,7 +12,7 @@ Arguments::Arguments(const QStringList& args, const QStringList& valueOptions, c
         const QString& a = args[i];
         if (options && a == "--") {
             options = false; // what follows is text, even when it starts with "--"
-        } else if (options && a.startsWith("--") && !a.contains(QRegularExpression("\\s"))) {
+        } else if (options && a.startsWith("--") && !a.section('=', 0, 0).contains(QRegularExpression("\\s"))) {
             QString name = a.mid(2);
             QString inlineValue;
             bool hasInline = false;

@@ -72,6 +72,7 @@ int BatchOutput::print(report::Report& layout)
         pages = producer.produce(layout, dump);
     }
     m_err << QString("\rPáginas: %1\n").arg(pages);
+    if (producer.cancelled()) return 0; // nothing printed to keep or to number
     return pages;
 }
 

@@ -37,7 +37,22 @@ int main(int argc, char** argv)
         // the arguments and the display are checked before the toolkit starts
         QTextStream out(stdout), err(stderr);
         QStringList args;
-        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        for (int i = 2; i < argc; ++i) {
+            // the toolkit's own options are the toolkit's; -platform and -display say where the
+            // windows go
+            const QByteArray a = argv[i];
+            static const QList<QByteArray> withValue{"-platform",        "-display",      "-style",      "-stylesheet",
+                                                     "-session",         "-plugin",       "-geometry",   "-title",
+                                                     "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"};
+            if (withValue.contains(a) && i + 1 < argc) {
+                if (a == "-platform") qputenv("QT_QPA_PLATFORM", argv[i + 1]);
+                if (a == "-display") qputenv("DISPLAY", argv[i + 1]);
+                ++i;
+                continue;
+            }
+            if (a == "-reverse" || a == "-nograb" || a == "-dograb" || a == "-sync" || a == "-widgetcount") continue;
+            args << QString::fromLocal8Bit(a);
+        }
         try {
             if (const int code = host::checkGuiCommand(args, out, err); code >= 0) return code;
         } catch (const host::UsageError& e) {

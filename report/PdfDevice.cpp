@@ -4,9 +4,11 @@
 #include "report/PdfFile.h"
 #include "report/PdfFont.h"
 #include "report/Units.h"
+#include "report/WriteFailure.h"
 
 #include <QPainter>
 #include <cmath>
+#include <stdexcept>
 
 namespace report {
 
@@ -15,6 +17,7 @@ namespace {
 // A number as a content stream wants it: a few decimals, no exponent, no trailing zeros.
 void put(QByteArray& out, double value, int decimals = 2)
 {
+    if (!std::isfinite(value)) value = 0; // a measure gone wrong must not become undefined
     const int scale = decimals == 3 ? 1000 : 100;
     long long v = std::llround(value * scale);
     if (v < 0) out.append('-'), v = -v;
@@ -287,9 +290,13 @@ void PdfDevice::end()
 
 void PdfDevice::keep()
 {
-    if (!m_file) return;
+    if (m_kept) return;
+    // a book cancelled or failed has nothing to keep: never a success without a file
+    if (!m_file)
+        throw std::runtime_error(writeFailure(m_path, QString::fromUtf8("o livro não foi concluído")).toStdString());
     m_file->store();
     m_file.reset();
+    m_kept = true;
 }
 
 void PdfDevice::abort()

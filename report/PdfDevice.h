@@ -49,7 +49,7 @@ private:
     std::unique_ptr<PdfFile> m_file;
     int m_catalog = 0, m_pageTree = 0, m_resources = 0;
     QString m_title;
-    bool m_held = false;
+    bool m_held = false, m_kept = false;
     std::vector<int> m_pages;                      // page objects, in order
     std::vector<std::unique_ptr<PdfFont>> m_fonts; // /F0, /F1...
     std::vector<int> m_fontOfStyle;                // by the document's font number; -1 not yet seen

@@ -44,7 +44,6 @@ private:
     void drain(); // waits until the writer has written everything queued
     void writeLoop();
     void write(const QByteArray& bytes);
-    void failIfFailed();
 
     QString m_path;
     QSaveFile m_file;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -23,12 +24,10 @@ QString defaultUser()
     return user.toUpper();
 }
 
-// The file and its folder (where the log files go) accept writing by this user.
+// This user may write the file or folder.
 bool writable(const QString& path)
 {
-    const QFileInfo info(path);
-    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0
-           && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+    return ::access(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), W_OK) == 0;
 }
 
 int intQuery(sqlite3* db, const char* sql)
@@ -75,11 +74,19 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
     }
     const bool created = memory || !QFileInfo::exists(path);
     // a file this user may not change is read as it is: no journal mode forced, no log files
-    const bool readOnly = !memory && (options.readOnly || (!created && !writable(path)));
+    const bool readOnly =
+        !memory && (options.readOnly || (!created && !(writable(path) && writable(QFileInfo(path).absolutePath()))));
     sqlite3* db = nullptr;
-    const int flags =
-        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+    QString name = path;
+    if (readOnly && !writable(QFileInfo(path).absolutePath()) && !QFileInfo::exists(path + "-wal")
+        && !QFileInfo::exists(path + "-shm")) {
+        // a folder that takes no log files and none there: nobody is writing the file, which is
+        // read as it stands (a WAL database could not be opened otherwise)
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         QString message = db ? lastError(db) : QString("sem memória");
         sqlite3_close(db);
         throw ServerError(QString("Não foi possível abrir o banco de dados %1: %2").arg(path, message));

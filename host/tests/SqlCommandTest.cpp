@@ -53,6 +53,9 @@ TEST_F(SqlCommandTest, BadInputIsAClearErrorAndChangesNothing)
     r = livros({"sql", "--db", dir.filePath("nao/existe/suite.db"), "SELECT 1 FROM DUAL"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("pasta")) << r.err;
+    r = livros({"sql", "--db=" + dir.filePath("com espaço/suite.db"), "SELECT 1 FROM DUAL"}); // a value with spaces
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("pasta")) << r.err;
 
     r = livros({"sql", "--db", path, "DELETE VORTA_FIS.HISTORICO WHERE ID_HISTORICO = "});
     EXPECT_EQ(r.code, 1);

@@ -830,7 +830,7 @@ DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options)
     // Written under a new name beside the target and moved over it once whole: a failure (a
     // full disk) leaves the previous database as it was. A link is followed, not replaced.
     QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     const QString partial = target + QString(".novo-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
     const auto removeWithCompanions = [](const QString& file) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(file + suffix);
@@ -854,11 +854,11 @@ DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options)
         throw;
     }
     closeSession(db);
-    // the previous database's log would be read into the new one
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(target + suffix);
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
         throw ServerError(
             QString("Não foi possível substituir %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    // the previous database's log would be read into the new one
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(target + suffix);
     removeWithCompanions(partial);
     return summary;
 }
