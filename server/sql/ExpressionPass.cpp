@@ -87,13 +87,23 @@ Seq sub(const Seq& s, size_t from, size_t to)
     return out;
 }
 
-Node call(const char* fn, const Seq& a, const Seq& b)
+// The operands are moved, not copied: a chain of a thousand terms nests a thousand calls.
+Node call(const char* fn, Seq a, Seq b)
 {
-    Seq args = a;
-    args.push_back(Node::symbol(","));
-    args.insert(args.end(), b.begin(), b.end());
-    Seq callSeq{Node::word(QLatin1String(fn)), Node::group(args)};
-    return Node::group(callSeq);
+    a.push_back(Node::symbol(","));
+    a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+    Seq callSeq;
+    callSeq.push_back(Node::word(QLatin1String(fn)));
+    callSeq.push_back(Node::group(std::move(a)));
+    return Node::group(std::move(callSeq));
+}
+
+// acc becomes fn(acc, next)
+void wrapInCall(Seq& acc, const char* fn, Seq next)
+{
+    Node wrapped = call(fn, std::move(acc), std::move(next));
+    acc.clear();
+    acc.push_back(std::move(wrapped));
 }
 
 // Builds the operand for a term, turning its divisions into ORA_DIV.
@@ -120,7 +130,7 @@ Seq rewriteTerm(const Seq& s, size_t from, size_t to)
         f = primaryEnd(s, f);
         Seq factor = sub(s, start, f);
         if (op.isSymbol("/")) {
-            acc = Seq{call("ORA_DIV", acc, factor)};
+            wrapInCall(acc, "ORA_DIV", std::move(factor));
         } else {
             acc.push_back(op);
             acc.insert(acc.end(), factor.begin(), factor.end());
@@ -166,7 +176,7 @@ void rewriteChains(Seq& s)
         for (size_t k = 0; k < ops.size(); ++k) {
             Seq next = rewriteTerm(s, terms[k + 1].first, terms[k + 1].second);
             if (ops[k].isSymbol("||")) {
-                acc = Seq{call("ORA_CONCAT", acc, next)};
+                wrapInCall(acc, "ORA_CONCAT", std::move(next));
             } else {
                 acc.push_back(ops[k]);
                 acc.insert(acc.end(), next.begin(), next.end());
