@@ -243,14 +243,8 @@ void JournalBook::writeBackNumbering(forms::BookOutput& to)
         q.param("Data_Final").value = dateValue(request.to);
         q.execute();
     };
-    const auto unchanged = [this] {
-        const double book = numero_livro, page = pagina_livro, last = pagina_maxima;
-        const auto started = m_countersRead;
-        Pesquisa_Numero_Livro();
-        const bool same = m_countersRead == started;
-        numero_livro = book, pagina_livro = page, pagina_maxima = last;
-        return same;
-    };
+    const auto started = m_countersRead;
+    const auto unchanged = [&] { return forms::storedCountersAre(*this, started); };
     forms::CounterWriteBack(m_database).store(to, unchanged, write);
 }
 

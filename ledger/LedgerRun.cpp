@@ -213,18 +213,10 @@ void LedgerBook::writeBackNumbering(forms::BookOutput& to)
         to.keep();
         return;
     }
+    const auto started = m_countersRead;
     forms::CounterWriteBack(m_database)
         .store(
-            to,
-            [this] {
-                const double book = numero_livro, page = pagina_livro, last = pagina_maxima;
-                const auto started = m_countersRead;
-                Pesquisa_Numero_Livro();
-                const bool same = m_countersRead == started;
-                numero_livro = book, pagina_livro = page, pagina_maxima = last;
-                return same;
-            },
-            [this] { gravaNumeracao(); });
+            to, [&] { return forms::storedCountersAre(*this, started); }, [this] { gravaNumeracao(); });
 }
 
 int LedgerBook::activeBranchCount()

@@ -57,7 +57,9 @@ void PdfFont::appendGlyphs(QByteArray& out, const QString& text)
             ++i;
         }
         const quint16 g = m_face.glyph(c);
-        m_used.try_emplace(g, c);
+        // a vector by glyph: looked up for every character of every text
+        if (g >= m_characterOf.size()) m_characterOf.resize(size_t(g) + 1, unused);
+        if (m_characterOf[g] == unused) m_characterOf[g] = c;
         for (const char byte : {char(g >> 8), char(g & 0xff)}) {
             // a literal string: its delimiters and the escape escaped, and line ends too, which
             // a reader would otherwise take as any line end
@@ -81,10 +83,18 @@ void PdfFont::appendGlyphs(QByteArray& out, const QString& text)
     out.append(')');
 }
 
+std::vector<std::pair<quint16, char32_t>> PdfFont::used() const
+{
+    std::vector<std::pair<quint16, char32_t>> glyphs;
+    for (size_t g = 0; g < m_characterOf.size(); ++g)
+        if (m_characterOf[g] != unused) glyphs.emplace_back(quint16(g), m_characterOf[g]);
+    return glyphs;
+}
+
 QByteArray PdfFont::subsetName() const
 {
     size_t h = 0;
-    for (const auto& [glyph, c] : m_used) h = h * 31 + glyph;
+    for (const auto& [glyph, c] : used()) h = h * 31 + glyph;
     QByteArray tag;
     for (int i = 0; i < 6; ++i, h /= 26) tag.append(char('A' + h % 26));
     return tag + "+" + QFileInfo(m_face.path()).completeBaseName().toLatin1();
@@ -102,7 +112,7 @@ QByteArray PdfFont::program() const
     // the glyphs drawn, the missing glyph, and every part of a composite one
     std::vector<bool> keep(size_t(glyphs), false);
     std::vector<quint16> pending{0};
-    for (const auto& [glyph, c] : m_used) pending.push_back(glyph);
+    for (const auto& [glyph, c] : used()) pending.push_back(glyph);
     while (!pending.empty()) {
         const quint16 g = pending.back();
         pending.pop_back();
@@ -158,7 +168,7 @@ int PdfFont::thousandths(double units) const
 QByteArray PdfFont::widths() const
 {
     QByteArray w = "[";
-    for (const auto& [glyph, c] : m_used)
+    for (const auto& [glyph, c] : used())
         w += QByteArray::number(glyph) + " [" + QByteArray::number(thousandths(m_face.advanceUnits(glyph))) + "] ";
     return w + "]";
 }
@@ -169,7 +179,7 @@ QByteArray PdfFont::toUnicode() const
                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<quint16, char32_t>> entries(m_used.begin(), m_used.end());
+    const std::vector<std::pair<quint16, char32_t>> entries = used();
     for (size_t from = 0; from < entries.size(); from += 100) {
         const size_t to = std::min(entries.size(), from + 100);
         map += QByteArray::number(qulonglong(to - from)) + " beginbfchar\n";

@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -37,7 +38,11 @@ private:
     int thousandths(double units) const;
 
     const FontFace& m_face;
-    std::map<quint16, char32_t> m_used; // glyph: the first character drawn with it
+    // The glyphs drawn, in glyph order, each with the first character drawn with it.
+    std::vector<std::pair<quint16, char32_t>> used() const;
+
+    static constexpr char32_t unused = 0xFFFFFFFF;
+    std::vector<char32_t> m_characterOf; // by glyph: the first character drawn with it, or unused
 };
 
 } // namespace report

@@ -2,6 +2,7 @@
 // messages, the files it writes and the counters it stores.
 
 #include "host/tests/RunLivros.h"
+#include "host/tests/SuiteFileTest.h"
 #include "server/SuiteServer.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
@@ -14,18 +15,9 @@ namespace {
 
 using host::testing::Outcome;
 
-class JournalCommandTest : public ::testing::Test
+class JournalCommandTest : public host::testing::SuiteFileTest
 {
 protected:
-    QTemporaryDir dir;
-    QString path;
-    void SetUp() override
-    {
-        path = dir.filePath("suite.db");
-        sqlite3* db = server::openSession(path);
-        server::testing::SmallSuite::fill(db);
-        server::closeSession(db);
-    }
     Outcome journal(const QStringList& options)
     {
         return host::testing::livros(QStringList{"journal", "--db", path, "--company", "1", "--from", "01/01/2025",

@@ -2,6 +2,7 @@
 // messages, the delimited-text file.
 
 #include "host/tests/RunLivros.h"
+#include "host/tests/SuiteFileTest.h"
 #include "server/SuiteServer.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
@@ -15,18 +16,9 @@ namespace {
 
 using host::testing::Outcome;
 
-class LedgerCommandTest : public ::testing::Test
+class LedgerCommandTest : public host::testing::SuiteFileTest
 {
 protected:
-    QTemporaryDir dir;
-    QString path;
-    void SetUp() override
-    {
-        path = dir.filePath("suite.db");
-        sqlite3* db = server::openSession(path);
-        server::testing::SmallSuite::fill(db);
-        server::closeSession(db);
-    }
     Outcome ledger(const QStringList& options)
     {
         return host::testing::livros(QStringList{"ledger", "--db", path, "--company", "1"} + options);

@@ -5,6 +5,7 @@
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
 #include "host/tests/RunLivros.h"
+#include "host/tests/SuiteFileTest.h"
 #include "ledger/LedgerBook.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
@@ -36,18 +37,9 @@ int printedPages(const QString& err)
     return at < 0 ? 0 : err.mid(at + 9).section('\n', 0, 0).trimmed().toInt();
 }
 
-class NothingLostTest : public ::testing::Test
+class NothingLostTest : public host::testing::SuiteFileTest
 {
 protected:
-    QTemporaryDir dir;
-    QString path;
-    void SetUp() override
-    {
-        path = dir.filePath("suite.db");
-        sqlite3* db = server::openSession(path);
-        server::testing::SmallSuite::fill(db);
-        server::closeSession(db);
-    }
     QStringList january() const
     {
         return {"ledger", "--db",       path,         "--company", "1",       "--from", "01/01/2025",
@@ -57,6 +49,14 @@ protected:
     {
         return january() << "--numbering"
                          << "--write-numbering";
+    }
+    // numbered() as the window's run takes it
+    static ledger::LedgerRequest numberedRequest()
+    {
+        ledger::LedgerRequest r;
+        r.company = 1, r.from = QDate(2025, 1, 1), r.to = QDate(2025, 1, 31), r.branchText = "0\n1\n2";
+        r.accountTo = 9999, r.numbering = r.writeNumbering = true;
+        return r;
     }
     int storedLastPage()
     {
@@ -179,9 +179,7 @@ TEST_F(NothingLostTest, APrintThatAnotherOvertookIsDiscardedAndTheOthersPagesSta
         module.adopt(db);
         ledger::LedgerBook book(module.Database1);
         ASSERT_TRUE(book.selectCompany(1));
-        ledger::LedgerRequest r;
-        r.company = 1, r.from = QDate(2025, 1, 1), r.to = QDate(2025, 1, 31), r.branchText = "0\n1\n2";
-        r.accountTo = 9999, r.numbering = r.writeNumbering = true;
+        const ledger::LedgerRequest r = numberedRequest();
         EXPECT_THROW(book.run(r, ledger::LedgerRequest::Output::Print, out), frame::Abort);
         module.Database1.close();
     }
@@ -217,9 +215,7 @@ TEST_F(NothingLostTest, ALockedOrReadOnlyDatabaseIsSaidBeforeAPageIsPrinted)
             module.adopt(db);
             ledger::LedgerBook book(module.Database1);
             ASSERT_TRUE(book.selectCompany(1));
-            ledger::LedgerRequest r;
-            r.company = 1, r.from = QDate(2025, 1, 1), r.to = QDate(2025, 1, 31), r.branchText = "0\n1\n2";
-            r.accountTo = 9999, r.numbering = r.writeNumbering = true;
+            const ledger::LedgerRequest r = numberedRequest();
             EXPECT_THROW(book.run(r, ledger::LedgerRequest::Output::Print, out), frame::Abort);
             EXPECT_EQ(out.prints, 0);
             ASSERT_EQ(out.refusals.size(), 1);

@@ -1,6 +1,7 @@
 // livros sql, run as an administrator runs it.
 
 #include "host/tests/RunLivros.h"
+#include "host/tests/SuiteFileTest.h"
 #include "server/SuiteServer.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
@@ -14,18 +15,8 @@ namespace {
 using host::testing::livros;
 using host::testing::Outcome;
 
-class SqlCommandTest : public ::testing::Test
+class SqlCommandTest : public host::testing::SuiteFileTest
 {
-protected:
-    QTemporaryDir dir;
-    QString path;
-    void SetUp() override
-    {
-        path = dir.filePath("suite.db");
-        sqlite3* db = server::openSession(path);
-        server::testing::SmallSuite::fill(db);
-        server::closeSession(db);
-    }
 };
 
 TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRows)
