@@ -54,12 +54,14 @@ void Database::setProgress(std::function<bool()> tick)
 void Database::installProgress()
 {
     // every 20,000 virtual-machine steps: a few milliseconds of work
+    m_progressThread = std::this_thread::get_id();
     if (m_handle) sqlite3_progress_handler(m_handle, m_progress ? 20000 : 0, m_progress ? onProgress : nullptr, this);
 }
 
 int Database::onProgress(void* database)
 {
     auto* self = static_cast<Database*>(database);
+    if (std::this_thread::get_id() != self->m_progressThread) return 0;
     return self->m_progress && self->m_progress() ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -73,6 +74,8 @@ private:
     static int onProgress(void* database);
     void installProgress();
     std::function<bool()> m_progress;
+    // The thread the progress is told on: a query's rows read ahead on another thread say nothing.
+    std::thread::id m_progressThread;
     sqlite3* m_handle = nullptr;
     bool m_adopted = false;
     QStringList m_params;

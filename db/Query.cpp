@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/RowReader.h"
 #include "server/sql/Node.h"
 #include "server/sql/Tokenizer.h"
 #include "server/sql/Translator.h"
@@ -31,33 +32,6 @@ void run(sqlite3* handle, const char* sql)
         sqlite3_free(error);
         throw DatabaseError(server::lastError(handle));
     }
-}
-
-constexpr qint64 notADate = std::numeric_limits<qint64>::min();
-
-// "YYYY-MM-DD HH:MM:SS" as milliseconds, or notADate when the text is not a stored date.
-qint64 isoDateMsecs(const unsigned char* t, int n)
-{
-    if (n != 19 && n != 10) return notADate;
-    auto digits = [&](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (t[i] < '0' || t[i] > '9') return -1;
-            v = v * 10 + (t[i] - '0');
-        }
-        return v;
-    };
-    if (t[4] != '-' || t[7] != '-') return notADate;
-    int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
-    int h = 0, mi = 0, s = 0;
-    if (n == 19) {
-        if (t[10] != ' ' || t[13] != ':' || t[16] != ':') return notADate;
-        h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
-    }
-    if (y < 0 || mo < 1 || d < 1 || h < 0 || mi < 0 || s < 0) return notADate;
-    QDate date(y, mo, d);
-    if (!date.isValid() || h > 23 || mi > 59 || s > 59) return notADate;
-    return (date.toJulianDay() - 2440588) * 86400000LL + ((h * 60 + mi) * 60 + s) * 1000LL;
 }
 
 void bindValue(sqlite3_stmt* stmt, int i, const Value& v)
@@ -243,6 +217,13 @@ void Query::open()
     close();
     if (!returnsRows()) throw DatabaseError("O comando SQL não retorna linhas e não pode ser aberto como consulta.");
     sqlite3_stmt* stmt = m_statements[0];
+    if (m_rowsKeptBehind > 0) {
+        readFromStart(stmt);
+        m_open = true;
+        applyFilter();
+        first();
+        return;
+    }
     bindAll(stmt);
     loadRows(stmt);
     m_open = true;
@@ -253,67 +234,38 @@ void Query::open()
 
 void Query::loadRows(sqlite3_stmt* stmt)
 {
-    const int columns = sqlite3_column_count(stmt);
-    m_fieldNames.clear();
-    std::vector<bool> declaredDate(columns), untyped(columns);
-    for (int c = 0; c < columns; ++c) {
-        m_fieldNames.push_back(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-        const char* decl = sqlite3_column_decltype(stmt, c);
-        declaredDate[c] = decl && QByteArray(decl).toUpper() == "DATE";
-        untyped[c] = !decl || !*decl;
-    }
-    auto rows = std::make_unique<RowSet>(columns);
-    const auto& fetched = m_db->rowsFetched;
-    for (int read = 0;; ++read) {
-        if (fetched && read > 0 && read % 20000 == 0) fetched(read);
-        int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) {
-            if (fetched && read >= 20000) fetched(read);
-            break;
-        }
-        if (rc != SQLITE_ROW) {
-            QString message = errorOf(stmt);
-            sqlite3_reset(stmt);
-            if (rc == SQLITE_INTERRUPT) throw Cancelled();
-            throw DatabaseError(message);
-        }
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_NULL:
-                rows->appendNull(c);
-                break;
-            case SQLITE_INTEGER:
-                rows->appendNumber(c, double(sqlite3_column_int64(stmt, c)));
-                break;
-            case SQLITE_FLOAT:
-                rows->appendNumber(c, decimalNumber(sqlite3_column_double(stmt, c)));
-                break;
-            case SQLITE_TEXT: {
-                const unsigned char* t = sqlite3_column_text(stmt, c);
-                int n = sqlite3_column_bytes(stmt, c);
-                // Dates are stored as ISO text; a column without a declared type (an
-                // expression, a parameter, SYSDATE) is a date when its text is one.
-                if (declaredDate[c] || untyped[c]) {
-                    qint64 ms = isoDateMsecs(t, n);
-                    if (ms != notADate) {
-                        rows->appendDate(c, ms);
-                        break;
-                    }
-                }
-                rows->appendText(c, std::string_view(reinterpret_cast<const char*>(t), size_t(n)));
-                break;
-            }
-            default: {
-                const void* b = sqlite3_column_blob(stmt, c);
-                int n = sqlite3_column_bytes(stmt, c);
-                rows->append(c, Value::blob(QByteArray(static_cast<const char*>(b), n)));
-            }
-            }
-        }
-        rows->endRow();
-    }
-    sqlite3_reset(stmt);
+    RowReader reader(stmt, m_db->rowsFetched);
+    auto rows = std::make_unique<RowSet>(reader.columnCount());
+    while (reader.readRow(*rows)) {}
+    m_fieldNames = reader.names();
     m_rows = std::move(rows);
+}
+
+void Query::readFromStart(sqlite3_stmt* stmt)
+{
+    m_forward.reset(); // its reading ends before the statement starts again
+    bindAll(stmt);
+    m_forward = std::make_unique<ForwardRows>(stmt, m_db->rowsFetched, m_rowsKeptBehind);
+    m_fieldNames = m_forward->names();
+}
+
+void Query::requireHeld(int row) const
+{
+    if (!m_forward->held(row))
+        throw DatabaseError(
+            QString::fromUtf8("A linha %1 da consulta já foi lida e não está mais na memória.").arg(row + 1));
+}
+
+Value Query::rowValue(int row, int column) const
+{
+    if (m_forward) return m_forward->value(row, column);
+    return m_rows->value(row, column);
+}
+
+size_t Query::memoryBytes() const
+{
+    if (m_forward) return m_forward->memoryBytes();
+    return m_rows ? m_rows->memoryBytes() : 0;
 }
 
 void Query::close()
@@ -322,6 +274,10 @@ void Query::close()
     m_editing = false;
     m_edits.clear();
     m_rows.reset();
+    if (m_forward) {
+        m_forward.reset();
+        sqlite3_reset(m_statements[0]); // ends its read of the database
+    }
     m_visible.clear();
     m_pos = 0;
     m_eof = m_bof = true;
@@ -366,16 +322,25 @@ void Query::requireOpen() const
 
 int Query::recordCount() const
 {
+    if (m_forward)
+        throw DatabaseError(QString::fromUtf8("A consulta é lida adiante: o total de linhas só se conhece no fim."));
     return m_open ? int(m_visible.size()) : 0;
+}
+
+bool Query::isEmpty() const
+{
+    if (m_forward) return !m_open || !m_forward->reach(std::max(m_pos, m_forward->firstHeld()));
+    return recordCount() == 0;
 }
 
 int Query::recNo() const
 {
-    return recordCount() == 0 ? 0 : m_pos + 1;
+    return isEmpty() ? 0 : m_pos + 1;
 }
 
 int Query::currentRow() const
 {
+    if (m_forward) return m_open && m_forward->held(m_pos) ? m_pos : -1;
     if (!m_open || m_visible.empty()) return -1;
     return m_visible[m_pos];
 }
@@ -389,6 +354,14 @@ void Query::moveTo(int index)
 void Query::first()
 {
     requireOpen();
+    if (m_forward) {
+        if (m_editing) post();
+        if (m_forward->firstHeld() > 0) readFromStart(m_statements[0]); // a second pass reads again
+        m_pos = 0;
+        m_bof = true;
+        m_eof = !m_forward->reach(0);
+        return;
+    }
     moveTo(0);
     m_bof = true;
     m_eof = m_visible.empty();
@@ -397,6 +370,16 @@ void Query::first()
 void Query::next()
 {
     requireOpen();
+    if (m_forward) {
+        if (!m_forward->reach(m_pos + 1)) {
+            m_eof = true;
+            return;
+        }
+        moveTo(m_pos + 1);
+        m_bof = false;
+        m_forward->passed(m_pos);
+        return;
+    }
     if (m_pos + 1 < int(m_visible.size())) {
         moveTo(m_pos + 1);
         m_bof = false;
@@ -409,6 +392,7 @@ void Query::prior()
 {
     requireOpen();
     if (m_pos > 0) {
+        if (m_forward) requireHeld(m_pos - 1);
         moveTo(m_pos - 1);
         m_eof = false;
     } else {
@@ -419,6 +403,12 @@ void Query::prior()
 void Query::last()
 {
     requireOpen();
+    if (m_forward) {
+        while (m_forward->reach(m_pos + 1)) next();
+        m_eof = true;
+        m_bof = isEmpty();
+        return;
+    }
     moveTo(std::max(0, int(m_visible.size()) - 1));
     m_eof = true;
     m_bof = m_visible.empty();
@@ -427,6 +417,17 @@ void Query::last()
 void Query::setRecNo(int n)
 {
     requireOpen();
+    if (m_forward) {
+        if (isEmpty()) return;
+        const int target = std::max(0, n - 1);
+        while (m_pos < target && m_forward->reach(m_pos + 1)) next();
+        if (target < m_pos) {
+            requireHeld(target);
+            moveTo(target);
+        }
+        m_bof = m_eof = false;
+        return;
+    }
     if (m_visible.empty()) return;
     moveTo(std::clamp(n - 1, 0, int(m_visible.size()) - 1));
     m_bof = m_eof = false;
@@ -448,9 +449,13 @@ Field Query::field(const QString& name)
 
 Value Query::valueAt(int visibleRow, int column) const
 {
-    if (!m_open || visibleRow < 0 || visibleRow >= int(m_visible.size())) return Value();
+    if (m_forward) {
+        if (!m_open || !m_forward->held(visibleRow)) return Value();
+    } else if (!m_open || visibleRow < 0 || visibleRow >= int(m_visible.size())) {
+        return Value();
+    }
     if (m_editing && visibleRow == m_pos && m_edits.contains(column)) return m_edits.value(column);
-    return m_rows->value(m_visible[size_t(visibleRow)], column);
+    return rowValue(m_forward ? visibleRow : m_visible[size_t(visibleRow)], column);
 }
 
 Value Query::currentValue(int column) const
@@ -460,14 +465,15 @@ Value Query::currentValue(int column) const
         if (it != m_edits.constEnd()) return *it;
     }
     int row = currentRow();
-    return row < 0 ? Value() : m_rows->value(row, column);
+    return row < 0 ? Value() : rowValue(row, column);
 }
 
 bool Query::currentIsNull(int column) const
 {
     if (m_editing && m_edits.contains(column)) return m_edits.value(column).isNull();
     int row = currentRow();
-    return row < 0 || m_rows->isNull(row, column);
+    if (row < 0) return true;
+    return m_forward ? m_forward->isNull(row, column) : m_rows->isNull(row, column);
 }
 
 void Query::setCurrentValue(int column, const Value& v)
@@ -488,7 +494,10 @@ void Query::post()
 {
     if (!m_editing) return;
     int row = currentRow();
-    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) m_rows->setValue(row, it.key(), it.value());
+    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
+        if (m_forward) m_forward->setValue(row, it.key(), it.value());
+        else m_rows->setValue(row, it.key(), it.value());
+    }
     m_edits.clear();
     m_editing = false;
 }
@@ -505,6 +514,8 @@ void Query::setFilter(const QString& expression)
 
 void Query::setFiltered(bool on)
 {
+    const bool was = m_filtered;
+    auto restore = server::onFailure([&] { m_filtered = was; }); // a refused filter leaves the rows as they were
     m_filtered = on;
     if (m_open) {
         applyFilter();
@@ -515,6 +526,11 @@ void Query::setFiltered(bool on)
 void Query::applyFilter()
 {
     if (m_editing) post();
+    if (m_forward) {
+        if (m_filtered && !m_filter.trimmed().isEmpty())
+            throw DatabaseError(QString::fromUtf8("Uma consulta lida adiante não tem filtro."));
+        return;
+    }
     m_visible.clear();
     const int rows = m_rows ? m_rows->rowCount() : 0;
     m_conditions.clear();

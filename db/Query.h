@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ForwardRows.h"
 #include "db/RowSet.h"
 #include "db/Value.h"
 
@@ -74,6 +75,11 @@ public:
 
     // Runs a statement that returns rows and loads them; the cursor stands on the first row.
     void open();
+    // From the next open(), the rows are read as the cursor moves forward and only the last
+    // `rowsKeptBehind` behind it stay in memory (0: all rows, the default). The cursor may
+    // still step back that far; first() runs the statement again. The count of rows, filters
+    // and rows further back are refused: for a book written once, from start to end.
+    void readForward(int rowsKeptBehind) { m_rowsKeptBehind = rowsKeptBehind; }
     void close();
     bool isOpen() const { return m_open; }
     // Runs statements that return no rows (an anonymous block may hold several; they succeed
@@ -87,7 +93,7 @@ public:
     void last();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return recordCount() == 0; }
+    bool isEmpty() const;
     int recordCount() const;
     int recNo() const; // 1-based, 0 when empty
     void setRecNo(int n);
@@ -112,7 +118,7 @@ public:
     bool isFiltered() const { return m_filtered; }
 
     // Bytes taken by the rows held in memory.
-    size_t memoryBytes() const { return m_rows ? m_rows->memoryBytes() : 0; }
+    size_t memoryBytes() const;
 
     Database* database() const { return m_db; }
     void forgetDatabase() { m_db = nullptr; }
@@ -126,6 +132,9 @@ private:
     int currentRow() const; // row index in the row set, -1 when none
     void bindAll(sqlite3_stmt* stmt);
     void loadRows(sqlite3_stmt* stmt);
+    void readFromStart(sqlite3_stmt* stmt);
+    void requireHeld(int row) const;
+    Value rowValue(int row, int column) const;
     void applyFilter();
     void moveTo(int visibleIndex);
 
@@ -135,6 +144,8 @@ private:
     QHash<QString, Param> m_params;
     std::vector<sqlite3_stmt*> m_statements;
     std::unique_ptr<RowSet> m_rows;
+    std::unique_ptr<ForwardRows> m_forward; // instead of m_rows when read forward
+    int m_rowsKeptBehind = 0;
     std::vector<QString> m_fieldNames;
     std::vector<int> m_visible; // rows the filter admits
     int m_pos = 0;              // index into the visible rows

@@ -38,6 +38,8 @@ public:
     void keep() override;
     void discard() override;
     void exportRows(db::Query& rows, const QString& fieldList) override;
+    // Far more than the rows of a page: the page's footer and a group held together look back.
+    int rowsKeptBehind() const override { return m_csv.isEmpty() ? 10000 : 0; }
     void progress(const QString& step) override;
 
 private:

@@ -88,7 +88,7 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
         forms::CounterWriteBack(m_database).checkWritable(to);
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));
-    openItems();
+    openItems(output == JournalRequest::Output::Print ? to.rowsKeptBehind() : 0);
     readReleases();
     produce(output, to);
     writeBackNumbering(to);
@@ -181,10 +181,11 @@ void JournalBook::composeHeader()
     header.inscricaoEstadual = listed ? data.Q_Empresa.field("INSCRICAO_ESTADUAL").asString() : QString();
 }
 
-void JournalBook::openItems()
+void JournalBook::openItems(int rowsKeptBehind)
 {
     db::Query& q = data.Q_Relatorio;
     q.close();
+    q.readForward(rowsKeptBehind);
     q.param("Codigo_Empresa").value = request.company;
     q.param("Data_Inicial").value = dateValue(request.from);
     q.param("Data_Final").value = dateValue(request.to);

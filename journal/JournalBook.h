@@ -84,7 +84,7 @@ private:
     void listBranches(int activeBranches, forms::BookOutput& to);
     void loadCounters();
     void composeHeader();
-    void openItems();
+    void openItems(int rowsKeptBehind);
     void readReleases();
     void produce(JournalRequest::Output output, forms::BookOutput& to);
     void writeBackNumbering(forms::BookOutput& to);

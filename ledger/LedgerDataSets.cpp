@@ -39,12 +39,14 @@ void LedgerDataSets::openRelatorio()
     db::Query reset(*Q_Relatorio.database());
     reset.setSql(sql("reinicia_saldo_atual"));
     reset.execute();
+    Q_Relatorio.readForward(rowsKeptBehind);
     Q_Relatorio.open();
 }
 
 void LedgerDataSets::openRelatorio2()
 {
     Q_Relatorio2.param("INCLUIR_FILHOS").value = includeChildObjects ? 1.0 : 0.0;
+    Q_Relatorio2.readForward(rowsKeptBehind);
     Q_Relatorio2.open();
 }
 

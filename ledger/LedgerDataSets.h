@@ -26,6 +26,8 @@ public:
 
     // Whether one of the "Incluir Objetos Filhos" boxes is checked (read by the open handlers).
     bool includeChildObjects = false;
+    // The rows the book's data set keeps behind its cursor when read forward (0: all rows).
+    int rowsKeptBehind = 0;
 
     // Opening with the open handlers: INCLUIR_FILHOS (INCLUIR_OBJETOS_FILHO as asked) from the boxes,
     // and before the detailed ledger the reset of the balance routine's running state.

@@ -130,6 +130,72 @@ TEST_F(QueryTest, BadInputFailsClearlyAndChangesNothing)
     EXPECT_THROW(q.open(), DatabaseError);
 }
 
+// Read forward, a query holds only the rows near its cursor: a long result passes in the memory
+// of a few blocks, steps back within the rows kept, refuses what it no longer holds, and reads
+// again from the start for a second pass.
+TEST_F(QueryTest, ReadForwardHoldsOnlyTheRowsNearTheCursor)
+{
+    server::exec(suite.db, "CREATE TABLE N (I, T); WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM C "
+                           "WHERE I < 200000) INSERT INTO N SELECT I, 'linha ' || I FROM C");
+    Query all(database), ahead(database);
+    for (Query* q : {&all, &ahead}) q->setSql("SELECT I, T FROM N WHERE I <= :ATE ORDER BY I");
+    all.param("ATE").value = ahead.param("ATE").value = 200000.0;
+    all.open();
+    ahead.readForward(100);
+    ahead.open();
+
+    for (int pass = 0; pass < 2; ++pass) {
+        int rows = 0;
+        bool inOrder = true;
+        size_t largest = 0;
+        for (ahead.first(); !ahead.eof(); ahead.next()) {
+            ++rows;
+            inOrder = inOrder && ahead.field("I").asInteger() == rows
+                      && ahead.field("T").asString() == QString("linha %1").arg(rows);
+            largest = std::max(largest, ahead.memoryBytes());
+        }
+        EXPECT_EQ(rows, 200000) << "pass " << pass;
+        EXPECT_TRUE(inOrder) << "pass " << pass;
+        EXPECT_LT(largest * 4, all.memoryBytes()) << "pass " << pass;
+        EXPECT_EQ(ahead.recNo(), 200000); // past the end the cursor stays on the last row
+    }
+
+    ahead.setRecNo(199950); // back, within the rows kept
+    EXPECT_EQ(ahead.field("I").asInteger(), 199950);
+    ahead.prior();
+    EXPECT_EQ(ahead.field("I").asInteger(), 199949);
+    EXPECT_THROW(ahead.setRecNo(10), DatabaseError);
+    EXPECT_THROW(ahead.recordCount(), DatabaseError);
+    ahead.setFilter("I = 1");
+    EXPECT_THROW(ahead.setFiltered(true), DatabaseError);
+
+    ahead.first(); // from the start again
+    EXPECT_EQ(ahead.field("I").asInteger(), 1);
+    ahead.setRecNo(30000); // forward, reading the rows on the way
+    EXPECT_EQ(ahead.field("T").asString(), "linha 30000");
+
+    // a failure while the rows are read ahead reaches the caller after the rows before it, and
+    // every later step fails alike: the rows never just end
+    Query failing(database);
+    failing.setSql("SELECT TO_NUMBER(CASE WHEN I = 150000 THEN 'x' ELSE '1' END) V FROM N");
+    failing.readForward(100);
+    failing.open();
+    int read = 1;
+    const auto readAll = [&] {
+        for (failing.next(); !failing.eof(); failing.next()) ++read;
+    };
+    EXPECT_THROW(readAll(), DatabaseError);
+    EXPECT_EQ(read, 149999);
+    EXPECT_THROW(failing.next(), DatabaseError);
+
+    ahead.close();
+    ahead.param("ATE").value = 0.0;
+    ahead.open();
+    EXPECT_TRUE(ahead.isEmpty());
+    EXPECT_TRUE(ahead.eof());
+    EXPECT_EQ(ahead.recNo(), 0);
+}
+
 TEST(DatabaseTest, OwnConnectionFromItsParametersRunsTheAfterConnectStep)
 {
     QTemporaryDir dir;

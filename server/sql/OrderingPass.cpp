@@ -2,6 +2,9 @@
 
 #include "server/sql/QueryBlock.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace server::sql {
 
 namespace {
@@ -75,6 +78,7 @@ Seq joinWindow(const Window& w)
     return out;
 }
 
+// The windows of a select list, not those of the queries nested in it (they sort on their own).
 template <typename F> void forEachWindow(Seq& seq, F&& f)
 {
     for (size_t i = 0; i < seq.size(); ++i) {
@@ -83,7 +87,7 @@ template <typename F> void forEachWindow(Seq& seq, F&& f)
             ++i;
             continue;
         }
-        if (seq[i].isGroup()) forEachWindow(seq[i].children, f);
+        if (seq[i].isGroup() && !isQuery(seq[i].children)) forEachWindow(seq[i].children, f);
     }
 }
 
@@ -107,6 +111,105 @@ void completeWindows(Block& b)
     });
 }
 
+// A sort term that names a column and goes up with NULLs last (Oracle's default), or nothing.
+std::optional<Seq> ascendingColumn(Seq t)
+{
+    if (t.size() >= 2 && t[t.size() - 2].isWord("NULLS")) {
+        if (!t.back().isWord("LAST")) return std::nullopt;
+        t.resize(t.size() - 2);
+    }
+    if (!t.empty() && t.back().isWord("DESC")) return std::nullopt;
+    if (!t.empty() && t.back().isWord("ASC")) t.pop_back();
+    if (sortColumn(t).isEmpty()) return std::nullopt;
+    return t;
+}
+
+// "t NULLS LAST" as two terms SQLite can also put in a PARTITION BY: "(t IS NULL), t". The
+// NULLS FIRST spelled out is SQLite's default going up; it keeps the NULLS pass off them.
+Seq nullsLastKey(const Seq& column, bool inPartition)
+{
+    Seq isNull = column;
+    isNull.push_back(Node::word("IS"));
+    isNull.push_back(Node::word("NULL"));
+    std::vector<Seq> terms{{Node::group(isNull)}, column};
+    if (!inPartition)
+        for (Seq& t : terms) t.insert(t.end(), {Node::word("NULLS"), Node::word("FIRST")});
+    return joinCommas(terms);
+}
+
+Seq nullsLastKeys(const std::vector<Seq>& columns, bool inPartition)
+{
+    std::vector<Seq> keys;
+    for (const Seq& c : columns) keys.push_back(nullsLastKey(c, inPartition));
+    return joinCommas(keys);
+}
+
+// SQLite sorts the rows once for each distinct window and once more for the ORDER BY, and the
+// rows of a book are wide: four sorts of a million rows. When every window of the block is a
+// running frame partitioned by the first columns of the block's ORDER BY and ordered by the
+// rest (completed as above), all of them and the ORDER BY are written with one and the same
+// sort key, which SQLite then sorts by once. The rows and their running values are the same:
+// within a partition its own columns are constant, and NULLs still sort last.
+void shareTheBlockSort(Block& b)
+{
+    std::vector<Seq> blockColumns;
+    for (const Seq& t : splitCommas(b.orderBy)) {
+        std::optional<Seq> c = ascendingColumn(t);
+        if (!c) return;
+        blockColumns.push_back(*c);
+    }
+    if (blockColumns.empty()) return;
+    std::vector<Seq*> clauses;
+    forEachWindow(b.select, [&](Seq& clause) { clauses.push_back(&clause); });
+    if (clauses.empty()) return;
+
+    std::vector<Window> rewritten;
+    for (Seq* clause : clauses) {
+        Window w = splitWindow(*clause);
+        if (!w.hasOrder || w.frame.empty() || !w.frame[0].isWord("ROWS")) return;
+        std::vector<Seq> partition;
+        if (!w.before.empty()) {
+            if (w.before.size() < 3 || !w.before[0].isWord("PARTITION") || !w.before[1].isWord("BY")) return;
+            partition = splitCommas(Seq(w.before.begin() + 2, w.before.end()));
+        }
+        const size_t k = partition.size();
+        if (k > blockColumns.size()) return;
+        // the partition, in the order of the block's leading columns
+        std::vector<Seq> partitionKey;
+        for (size_t i = 0; i < k; ++i) {
+            const QString column = sortColumn(blockColumns[i]);
+            auto it = std::find_if(partition.begin(), partition.end(),
+                                   [&](const Seq& p) { return sortColumn(p) == column && p.size() <= 3; });
+            if (it == partition.end()) return;
+            partitionKey.push_back(*it);
+        }
+        // the window's own order without the partition's columns: the rest of the block's
+        std::vector<Seq> orderKey;
+        for (const Seq& t : splitCommas(w.order)) {
+            std::optional<Seq> c = ascendingColumn(t);
+            if (!c) return;
+            const QString column = sortColumn(*c);
+            bool inPartition = false;
+            for (size_t i = 0; i < k; ++i) inPartition = inPartition || sortColumn(blockColumns[i]) == column;
+            if (!inPartition) orderKey.push_back(*c);
+        }
+        if (orderKey.size() != blockColumns.size() - k) return;
+        for (size_t i = 0; i < orderKey.size(); ++i)
+            if (sortColumn(orderKey[i]) != sortColumn(blockColumns[k + i])) return;
+        if (orderKey.empty()) return; // nothing left to run over
+        w.before.clear();
+        if (k > 0) {
+            w.before = {Node::word("PARTITION"), Node::word("BY")};
+            Seq keys = nullsLastKeys(partitionKey, true);
+            w.before.insert(w.before.end(), keys.begin(), keys.end());
+        }
+        w.order = nullsLastKeys(orderKey, false);
+        rewritten.push_back(w);
+    }
+    for (size_t i = 0; i < clauses.size(); ++i) *clauses[i] = joinWindow(rewritten[i]);
+    b.orderBy = nullsLastKeys(blockColumns, false);
+}
+
 } // namespace
 
 void applyOrdering(Seq& seq)
@@ -115,6 +218,7 @@ void applyOrdering(Seq& seq)
         for (size_t i = 0; i < q.blocks.size(); ++i) {
             if (q.isGroupMember[i]) continue;
             completeWindows(q.blocks[i]);
+            if (q.blocks.size() == 1) shareTheBlockSort(q.blocks[i]);
             q.blocks[i].orderBy = withNulls(q.blocks[i].orderBy);
         }
         q.compoundOrderBy = withNulls(q.compoundOrderBy);

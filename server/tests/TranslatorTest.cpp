@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace server;
 using namespace server::testing;
@@ -128,6 +129,34 @@ TEST_F(TranslatorTest, NullsSortAsInOracle)
     EXPECT_EQ(rows(QString("SELECT X FROM %1 ORDER BY X DESC").arg(values)), (QStringList{"NULL", "1", "0"}));
     EXPECT_EQ(rows(QString("SELECT X, ROW_NUMBER() OVER (ORDER BY X) FROM %1 ORDER BY 2").arg(values)),
               (QStringList{"0|1", "1|2", "NULL|3"}));
+}
+
+// Running sums partitioned by the leading columns of the ORDER BY come out as Oracle gives them,
+// NULLs in the partition and in the order included, and SQLite sorts the rows only once for the
+// windows and the ORDER BY together (a book's rows are wide: each sort costs seconds).
+TEST_F(TranslatorTest, RunningSumsOverTheOrderOfTheQueryShareItsSort)
+{
+    exec(suite.db, "CREATE TABLE M (G, H, D, S, V); INSERT INTO M VALUES (1, 'a', 1, 1, 10), (1, 'a', NULL, 2, 1),"
+                   "(1, NULL, 1, 3, 100), (1, 'b', 2, 4, 1000), (NULL, 'a', 1, 5, 5), (NULL, NULL, NULL, 6, 7),"
+                   "(2, 'a', 1, 7, 3)");
+    const QString sql = "SELECT G, H, SUM(V) OVER (PARTITION BY G, H ORDER BY G, H, D, S ROWS UNBOUNDED PRECEDING) A,"
+                        " SUM(V) OVER (PARTITION BY G ORDER BY G ROWS UNBOUNDED PRECEDING) B"
+                        " FROM (SELECT * FROM M) X ORDER BY X.G, X.H, D, S";
+    EXPECT_EQ(rows(sql), (QStringList{"1|a|10.0|10.0", "1|a|11.0|11.0", "1|b|1000.0|1011.0", "1|NULL|100.0|1111.0",
+                                      "2|a|3.0|3.0", "NULL|a|5.0|5.0", "NULL|NULL|7.0|12.0"}));
+
+    int sorts = 0;
+    for (const QString& statement : sql::translate(sql).statements) {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(suite.db, ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1, &stmt, nullptr),
+            SQLITE_OK);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            sorts += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)))
+                         .startsWith("USE TEMP B-TREE");
+        sqlite3_finalize(stmt);
+    }
+    EXPECT_EQ(sorts, 1);
 }
 
 TEST_F(TranslatorTest, ConcatenationAndDivisionFollowOraclePrecedence)

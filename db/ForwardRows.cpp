@@ -1,0 +1,138 @@
+#include "db/ForwardRows.h"
+
+namespace db {
+
+ForwardRows::ForwardRows(sqlite3_stmt* stmt, std::function<void(int)> fetched, int keptBehind)
+    : m_reader(stmt, std::move(fetched)), m_keptBehind(keptBehind)
+{}
+
+ForwardRows::~ForwardRows()
+{
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+bool ForwardRows::fill(RowSet& block)
+{
+    while (block.rowCount() < blockRows)
+        if (!m_reader.readRow(block)) return false;
+    return true;
+}
+
+void ForwardRows::readAhead()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stop || m_ready.size() < blocksAhead; });
+            if (m_stop) return;
+        }
+        auto block = std::make_unique<RowSet>(m_reader.columnCount());
+        bool more = false;
+        std::exception_ptr failure;
+        try {
+            more = fill(*block);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (block->rowCount() > 0) m_ready.push_back(std::move(block));
+            m_failure = failure;
+            m_readAll = !more;
+        }
+        m_changed.notify_all();
+        if (!more) return;
+    }
+}
+
+std::unique_ptr<RowSet> ForwardRows::nextBlock()
+{
+    if (!m_thread.joinable()) {
+        auto block = std::make_unique<RowSet>(m_reader.columnCount());
+        const bool more = fill(*block);
+        if (more) {
+            m_reader.stopReporting(); // the count of rows read is said by the caller's thread only
+            m_thread = std::thread([this] { readAhead(); });
+        } else {
+            m_readAll = true;
+        }
+        if (block->rowCount() == 0) return nullptr;
+        return block;
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return !m_ready.empty() || m_readAll; });
+    if (m_ready.empty()) {
+        if (m_failure) std::rethrow_exception(m_failure); // every later call fails alike
+        return nullptr;
+    }
+    auto block = std::move(m_ready.front());
+    m_ready.pop_front();
+    lock.unlock();
+    m_changed.notify_all();
+    return block;
+}
+
+bool ForwardRows::reach(int row)
+{
+    while (!m_finished && row >= m_first + heldCount()) {
+        std::unique_ptr<RowSet> block = m_readAll && !m_thread.joinable() ? nullptr : nextBlock();
+        if (!block) {
+            m_finished = true;
+            break;
+        }
+        m_blocks.push_back(std::move(block));
+    }
+    return row >= 0 && row < m_first + heldCount();
+}
+
+void ForwardRows::passed(int row)
+{
+    while (m_blocks.size() > 1 && m_first + blockRows <= row - m_keptBehind) {
+        m_blocks.pop_front();
+        m_first += blockRows;
+    }
+}
+
+RowSet& ForwardRows::blockOf(int row, int& at) const
+{
+    const int offset = row - m_first;
+    at = offset % blockRows;
+    return *m_blocks[size_t(offset / blockRows)];
+}
+
+Value ForwardRows::value(int row, int column) const
+{
+    int at = 0;
+    const RowSet& block = blockOf(row, at);
+    return block.value(at, column);
+}
+
+bool ForwardRows::isNull(int row, int column) const
+{
+    int at = 0;
+    const RowSet& block = blockOf(row, at);
+    return block.isNull(at, column);
+}
+
+void ForwardRows::setValue(int row, int column, const Value& v)
+{
+    int at = 0;
+    blockOf(row, at).setValue(at, column, v);
+}
+
+size_t ForwardRows::memoryBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& block : m_blocks) bytes += block->memoryBytes();
+    std::lock_guard lock(m_mutex);
+    for (const auto& block : m_ready) bytes += block->memoryBytes();
+    return bytes;
+}
+
+} // namespace db
