@@ -76,6 +76,10 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
     // a file this user may not change is read as it is: no journal mode forced, no log files
     const bool readOnly =
         !memory && (options.readOnly || (!created && !(writable(path) && writable(QFileInfo(path).absolutePath()))));
+    // No memory statistics are read here: without them every allocation of a million-row book
+    // takes no global lock. Only before the library's first use; later it is a no-op.
+    static const bool statisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)statisticsOff;
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
     QString name = path;

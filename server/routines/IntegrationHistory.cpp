@@ -35,6 +35,10 @@ struct Cursor
     std::vector<Row> rows;
     size_t at = 0;
     sqlite3_int64 argument = 0;
+    // The items of an entry come one after another and ask for the same integration: its rows
+    // are read once while the database stays as it was.
+    bool loaded = false;
+    quint64 loadedVersion = 0;
 };
 
 int xConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**)
@@ -90,17 +94,27 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3
 {
     auto* c = reinterpret_cast<Cursor*>(cur);
     auto* t = reinterpret_cast<Table*>(cur->pVtab);
-    c->rows.clear();
     c->at = 0;
-    if (idxNum != 1 || argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) return SQLITE_OK;
+    if (idxNum != 1 || argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        c->rows.clear();
+        c->loaded = false;
+        return SQLITE_OK;
+    }
     Session* session = Session::of(t->db);
     if (!session) return SQLITE_ERROR;
-    c->argument = sqlite3_value_int64(argv[0]);
+    const sqlite3_int64 argument = sqlite3_value_int64(argv[0]);
+    const quint64 version = session->dataVersion();
+    if (c->loaded && argument == c->argument && version == c->loadedVersion) return SQLITE_OK;
+    c->rows.clear();
+    c->loaded = false;
+    c->argument = argument;
     try {
         Statement q(*session, "SELECT ID_LANCAMENTO_CONTABIL, USUARIO FROM VORTA_FIS_HIST_INTEGRACAO_CONTABIL "
                               "WHERE ID_INTEGRACAO_CONTABIL = ?1");
         q.bind(1, double(c->argument));
         while (q.step()) c->rows.push_back({sqlite3_int64(q.number(0)), q.text(1).toUtf8(), q.isNull(1)});
+        c->loaded = true;
+        c->loadedVersion = version;
     } catch (const std::exception& e) {
         sqlite3_free(cur->pVtab->zErrMsg);
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s", e.what());
