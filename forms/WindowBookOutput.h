@@ -3,6 +3,8 @@
 #include "forms/BookOutput.h"
 #include "forms/LongWork.h"
 
+#include <limits>
+
 class QObject;
 class QPrinter;
 class QWidget;
@@ -26,6 +28,9 @@ public:
     int preview(report::Report& layout) override;
     int print(report::Report& layout) override;
     void exportRows(db::Query& rows, const QString& fieldList) override;
+    // Every row stays, for the preview pages back; they still come as the pages need them, so
+    // the first page shows long before the last row of a year is read.
+    int rowsKeptBehind() const override { return std::numeric_limits<int>::max(); }
 
 private:
     TF_Print_Form5& m_window;

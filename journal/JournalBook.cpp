@@ -88,7 +88,7 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
         forms::CounterWriteBack(m_database).checkWritable(to);
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));
-    openItems(output == JournalRequest::Output::Print ? to.rowsKeptBehind() : 0);
+    openItems(output == JournalRequest::Output::Export ? 0 : to.rowsKeptBehind());
     readReleases();
     produce(output, to);
     writeBackNumbering(to);

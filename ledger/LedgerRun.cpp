@@ -120,7 +120,7 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
             forms::CounterWriteBack(m_database).checkWritable(to);
         composeHeader();
         to.progress(QString::fromUtf8("Lendo os lançamentos"));
-        data.rowsKeptBehind = output == LedgerRequest::Output::Print ? to.rowsKeptBehind() : 0;
+        data.rowsKeptBehind = output == LedgerRequest::Output::Export ? 0 : to.rowsKeptBehind();
         openDataSet();
         resetCounterpartDetail();
         readReleases();
