@@ -238,6 +238,7 @@ void Query::loadRows(sqlite3_stmt* stmt)
     auto rows = std::make_unique<RowSet>(reader.columnCount());
     while (reader.readRow(*rows)) {}
     m_fieldNames = reader.names();
+    m_fieldLookup.clear();
     m_rows = std::move(rows);
 }
 
@@ -247,6 +248,7 @@ void Query::readFromStart(sqlite3_stmt* stmt)
     bindAll(stmt);
     m_forward = std::make_unique<ForwardRows>(stmt, m_db->rowsFetched, m_rowsKeptBehind);
     m_fieldNames = m_forward->names();
+    m_fieldLookup.clear();
 }
 
 void Query::requireHeld(int row) const
@@ -435,9 +437,13 @@ void Query::setRecNo(int n)
 
 int Query::fieldIndex(const QString& name) const
 {
-    for (size_t i = 0; i < m_fieldNames.size(); ++i)
-        if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
-    return -1;
+    // a page asks for the same few names for every row
+    if (auto it = m_fieldLookup.constFind(name); it != m_fieldLookup.constEnd()) return *it;
+    int found = -1;
+    for (size_t i = 0; i < m_fieldNames.size() && found < 0; ++i)
+        if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0) found = int(i);
+    m_fieldLookup.insert(name, found);
+    return found;
 }
 
 Field Query::field(const QString& name)

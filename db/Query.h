@@ -147,8 +147,9 @@ private:
     std::unique_ptr<ForwardRows> m_forward; // instead of m_rows when read forward
     int m_rowsKeptBehind = 0;
     std::vector<QString> m_fieldNames;
-    std::vector<int> m_visible; // rows the filter admits
-    int m_pos = 0;              // index into the visible rows
+    mutable QHash<QString, int> m_fieldLookup; // names asked for, as written, and their columns
+    std::vector<int> m_visible;                // rows the filter admits
+    int m_pos = 0;                             // index into the visible rows
     bool m_open = false;
     bool m_eof = true;
     bool m_bof = true;
