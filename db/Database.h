@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -75,7 +76,7 @@ private:
     void installProgress();
     std::function<bool()> m_progress;
     // The thread the progress is told on: a query's rows read ahead on another thread say nothing.
-    std::thread::id m_progressThread;
+    std::atomic<std::thread::id> m_progressThread;
     sqlite3* m_handle = nullptr;
     bool m_adopted = false;
     QStringList m_params;

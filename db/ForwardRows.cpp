@@ -81,7 +81,8 @@ std::unique_ptr<RowSet> ForwardRows::nextBlock()
 bool ForwardRows::reach(int row)
 {
     while (!m_finished && row >= m_first + heldCount()) {
-        std::unique_ptr<RowSet> block = m_readAll && !m_thread.joinable() ? nullptr : nextBlock();
+        // without the thread, m_readAll is this thread's own
+        std::unique_ptr<RowSet> block = !m_thread.joinable() && m_readAll ? nullptr : nextBlock();
         if (!block) {
             m_finished = true;
             break;

@@ -27,6 +27,7 @@ QString errorOf(sqlite3_stmt* stmt)
 // A statement of the connection's own housekeeping (savepoints); it must not fail unseen.
 void run(sqlite3* handle, const char* sql)
 {
+    server::ConnectionLock lock(handle);
     char* error = nullptr;
     if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         sqlite3_free(error);
@@ -172,6 +173,7 @@ void Query::prepare()
         sqlite3_stmt* stmt = nullptr;
         QByteArray utf8 = text.toUtf8();
         const char* tail = nullptr;
+        server::ConnectionLock lock(handle);
         if (sqlite3_prepare_v3(handle, utf8.constData(), utf8.size(), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
             != SQLITE_OK) {
             QString message = server::lastError(handle);
@@ -195,6 +197,7 @@ bool Query::returnsRows()
 
 void Query::unprepare()
 {
+    if (m_forward) close(); // its reading thread ends before the statement goes
     for (sqlite3_stmt* s : m_statements) sqlite3_finalize(s);
     m_statements.clear();
 }
@@ -218,6 +221,7 @@ void Query::open()
     if (!returnsRows()) throw DatabaseError("O comando SQL não retorna linhas e não pode ser aberto como consulta.");
     sqlite3_stmt* stmt = m_statements[0];
     if (m_rowsKeptBehind > 0) {
+        auto closeAgain = server::onFailure([this] { close(); }); // a failed sort leaves it closed
         readFromStart(stmt);
         m_open = true;
         applyFilter();
@@ -302,6 +306,7 @@ int Query::execute()
     int changed = 0;
     for (sqlite3_stmt* stmt : m_statements) {
         bindAll(stmt);
+        server::ConnectionLock lock(handle);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) {

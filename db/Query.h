@@ -75,10 +75,11 @@ public:
 
     // Runs a statement that returns rows and loads them; the cursor stands on the first row.
     void open();
-    // From the next open(), the rows are read as the cursor moves forward and only the last
-    // `rowsKeptBehind` behind it stay in memory (0: all rows, the default). The cursor may
-    // still step back that far; first() runs the statement again. The count of rows, filters
-    // and rows further back are refused: for a book written once, from start to end.
+    // From the next open(), the rows are read as the cursor moves forward (a few blocks ahead,
+    // on a thread of their own) and only the last `rowsKeptBehind` behind it stay in memory
+    // (0, the default: open() reads every row). The cursor may step back that far; first()
+    // runs the statement again when rows were let go. The count of rows, filters and rows
+    // further back are refused: for a book laid out from its first row to its last.
     void readForward(int rowsKeptBehind) { m_rowsKeptBehind = rowsKeptBehind; }
     void close();
     bool isOpen() const { return m_open; }

@@ -56,6 +56,7 @@ RowReader::RowReader(sqlite3_stmt* stmt, std::function<void(int)> fetched) : m_s
 bool RowReader::readRow(RowSet& rows)
 {
     if (m_fetched && m_read > 0 && m_read % 20000 == 0) m_fetched(m_read);
+    server::ConnectionLock lock(sqlite3_db_handle(m_stmt)); // the row and its error are this thread's
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE) {
         if (m_fetched && m_read >= 20000) m_fetched(m_read);

@@ -37,9 +37,9 @@ public:
     virtual void discard() {}
     // The rows of a data set to delimited text, with the field list (JSON).
     virtual void exportRows(db::Query& rows, const QString& fieldList) = 0;
-    // How many rows a book's data set keeps behind its cursor: the rows are then read as the
+    // How many rows a printed book's data set keeps behind its cursor: the rows are read as the
     // pages need them, and those further back let go (a file takes the pages once, from first
-    // to last). 0: every row is read before the first page. An export reads every row first.
+    // to last; a preview pages back and keeps them all). An export reads every row first.
     virtual int rowsKeptBehind() const { return 0; }
     // A step of a long run, for a progress line.
     virtual void progress(const QString& step) { (void)step; }

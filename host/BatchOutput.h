@@ -39,7 +39,7 @@ public:
     void discard() override;
     void exportRows(db::Query& rows, const QString& fieldList) override;
     // Far more than the rows of a page: the page's footer and a group held together look back.
-    int rowsKeptBehind() const override { return m_csv.isEmpty() ? 10000 : 0; }
+    int rowsKeptBehind() const override { return 10000; }
     void progress(const QString& step) override;
 
 private:

@@ -11,10 +11,12 @@
 #include "frame/Helpers.h"
 #include "frame/TaggedValue.h"
 #include "journal/JournalLayout.h"
+#include "server/ScopeExit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <limits>
 
 namespace journal {
 
@@ -88,9 +90,19 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
         forms::CounterWriteBack(m_database).checkWritable(to);
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));
-    openItems(output == JournalRequest::Output::Export ? 0 : to.rowsKeptBehind());
-    readReleases();
-    produce(output, to);
+    {
+        // The rows come as the pages need them. The two passes read them once, so all stay (a
+        // second reading could meet the database at another moment and count other pages), and
+        // the read ends with the book, even one left half-way: a read left open keeps an old
+        // view of the database, from which the counters could not be written.
+        const bool forward = output != JournalRequest::Output::Export;
+        auto endReading = server::onExit([&] {
+            if (forward) data.Q_Relatorio.close();
+        });
+        openItems(forward ? std::numeric_limits<int>::max() : 0);
+        readReleases();
+        produce(output, to);
+    }
     writeBackNumbering(to);
 }
 

@@ -121,6 +121,14 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
         composeHeader();
         to.progress(QString::fromUtf8("Lendo os lançamentos"));
         data.rowsKeptBehind = output == LedgerRequest::Output::Export ? 0 : to.rowsKeptBehind();
+        // Rows read as the pages need them end their read of the database with the book, even
+        // a book left half-way (a preview closed early): a read left open keeps an old view of
+        // the database, from which the counters could not be written.
+        auto endReading = server::onExit([this] {
+            if (data.rowsKeptBehind == 0) return;
+            data.Q_Relatorio.close();
+            data.Q_Relatorio2.close();
+        });
         openDataSet();
         resetCounterpartDetail();
         readReleases();

@@ -4,8 +4,19 @@
 
 namespace server {
 
+ConnectionLock::ConnectionLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db))
+{
+    sqlite3_mutex_enter(m_mutex); // no-op on a connection without its own mutex
+}
+
+ConnectionLock::~ConnectionLock()
+{
+    sqlite3_mutex_leave(m_mutex);
+}
+
 void exec(sqlite3* db, const QString& sql)
 {
+    ConnectionLock lock(db);
     char* error = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         sqlite3_free(error); // the same words lastError() gives, with the user's sentence

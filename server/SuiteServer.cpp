@@ -100,7 +100,7 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
         sqlite3_busy_timeout(db, 10000);
         sqlite3_extended_result_codes(db, 1);
         exec(db, "PRAGMA case_sensitive_like = ON"); // LIKE tells letter case apart, as in Oracle
-        exec(db, "PRAGMA threads = 2");              // a book's large sorts take the second core too
+        exec(db, "PRAGMA threads = 2");              // a book's large sorts may use helper threads
         auto* session = new Session(db, options.user.isEmpty() ? defaultUser() : options.user.toUpper());
         // From here the connection owns the session (freed when it closes).
         routines::registerAll(db, session);

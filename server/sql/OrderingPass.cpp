@@ -124,6 +124,31 @@ std::optional<Seq> ascendingColumn(Seq t)
     return t;
 }
 
+// Whether two sort terms name the same column: the same name, and the same table when both
+// say which.
+bool sameColumn(const Seq& a, const Seq& b)
+{
+    if (sortColumn(a) != sortColumn(b)) return false;
+    const bool qualifiedA = a.size() >= 3 && a[1].isSymbol("."), qualifiedB = b.size() >= 3 && b[1].isSymbol(".");
+    return !qualifiedA || !qualifiedB || a[0].text == b[0].text;
+}
+
+// Whether a name of the ORDER BY is the alias of a select-list expression other than the column
+// of that name: the bare name then means the expression, and the same name inside the
+// expression "(t IS NULL)" would mean the column.
+bool aliasesAnExpression(const Block& b, const QString& name)
+{
+    Seq items(b.select.begin() + (b.select.empty() ? 0 : 1), b.select.end());
+    for (const Seq& item : splitCommas(items)) {
+        if (item.size() < 2 || !item.back().isWord() || item.back().text != name) continue;
+        if (item[item.size() - 2].isSymbol(".")) continue; // a column written with its table
+        Seq expression(item.begin(), item.end() - 1);
+        if (!expression.empty() && expression.back().isWord("AS")) expression.pop_back();
+        if (sortColumn(expression) != name) return true;
+    }
+    return false;
+}
+
 // "t NULLS LAST" as two terms SQLite can also put in a PARTITION BY: "(t IS NULL), t". The
 // NULLS FIRST spelled out is SQLite's default going up; it keeps the NULLS pass off them.
 Seq nullsLastKey(const Seq& column, bool inPartition)
@@ -155,7 +180,7 @@ void shareTheBlockSort(Block& b)
     std::vector<Seq> blockColumns;
     for (const Seq& t : splitCommas(b.orderBy)) {
         std::optional<Seq> c = ascendingColumn(t);
-        if (!c) return;
+        if (!c || aliasesAnExpression(b, sortColumn(*c))) return;
         blockColumns.push_back(*c);
     }
     if (blockColumns.empty()) return;
@@ -177,9 +202,9 @@ void shareTheBlockSort(Block& b)
         // the partition, in the order of the block's leading columns
         std::vector<Seq> partitionKey;
         for (size_t i = 0; i < k; ++i) {
-            const QString column = sortColumn(blockColumns[i]);
-            auto it = std::find_if(partition.begin(), partition.end(),
-                                   [&](const Seq& p) { return sortColumn(p) == column && p.size() <= 3; });
+            auto it = std::find_if(partition.begin(), partition.end(), [&](const Seq& p) {
+                return !sortColumn(p).isEmpty() && p.size() <= 3 && sameColumn(p, blockColumns[i]);
+            });
             if (it == partition.end()) return;
             partitionKey.push_back(*it);
         }
@@ -188,14 +213,13 @@ void shareTheBlockSort(Block& b)
         for (const Seq& t : splitCommas(w.order)) {
             std::optional<Seq> c = ascendingColumn(t);
             if (!c) return;
-            const QString column = sortColumn(*c);
             bool inPartition = false;
-            for (size_t i = 0; i < k; ++i) inPartition = inPartition || sortColumn(blockColumns[i]) == column;
+            for (size_t i = 0; i < k; ++i) inPartition = inPartition || sameColumn(blockColumns[i], *c);
             if (!inPartition) orderKey.push_back(*c);
         }
         if (orderKey.size() != blockColumns.size() - k) return;
         for (size_t i = 0; i < orderKey.size(); ++i)
-            if (sortColumn(orderKey[i]) != sortColumn(blockColumns[k + i])) return;
+            if (!sameColumn(orderKey[i], blockColumns[k + i])) return;
         if (orderKey.empty()) return; // nothing left to run over
         w.before.clear();
         if (k > 0) {

@@ -157,6 +157,11 @@ TEST_F(TranslatorTest, RunningSumsOverTheOrderOfTheQueryShareItsSort)
         sqlite3_finalize(stmt);
     }
     EXPECT_EQ(sorts, 1);
+
+    // an ORDER BY name that is the alias of an expression sorts by the expression
+    EXPECT_EQ(rows("SELECT NVL(G, 0) G, SUM(V) OVER (PARTITION BY G ORDER BY S ROWS UNBOUNDED PRECEDING) R"
+                   " FROM M ORDER BY G, S"),
+              (QStringList{"0|5.0", "0|12.0", "1|10.0", "1|11.0", "1|111.0", "1|1111.0", "2|3.0"}));
 }
 
 TEST_F(TranslatorTest, ConcatenationAndDivisionFollowOraclePrecedence)
