@@ -247,6 +247,33 @@ TEST(DatabaseTest, TwoConnectionsKeepTheirScratchListsApart)
     server::closeSession(b);
 }
 
+// A query read forward and left half-way holds the database as it was when it started; once
+// closed, the connection writes again after another connection has written.
+TEST(DatabaseTest, AQueryReadForwardEndsItsReadWhenClosed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.db");
+    sqlite3* a = server::openSession(path);
+    sqlite3* b = server::openSession(path);
+    server::exec(a, "CREATE TABLE N (I); WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM C "
+                    "WHERE I < 100000) INSERT INTO N SELECT I FROM C; CREATE TABLE W (I)");
+    {
+        Database database;
+        database.adopt(a);
+        Query rows(database);
+        rows.setSql("SELECT I FROM N");
+        rows.readForward(100);
+        rows.open(); // a few blocks read, the rest waiting
+        server::exec(b, "INSERT INTO W VALUES (1)");
+        EXPECT_THROW(server::exec(a, "INSERT INTO W VALUES (2)"), server::ServerError);
+        rows.close();
+        EXPECT_NO_THROW(server::exec(a, "INSERT INTO W VALUES (2)"));
+    }
+    EXPECT_EQ(server::testing::scalar(b, "SELECT GROUP_CONCAT(I) FROM W"), "1,2");
+    server::closeSession(a);
+    server::closeSession(b);
+}
+
 TEST(DatabaseTest, UnknownFolderIsAClearError)
 {
     try {
