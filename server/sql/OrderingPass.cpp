@@ -188,6 +188,12 @@ void shareTheBlockSort(Block& b)
     forEachWindow(b.select, [&](Seq& clause) { clauses.push_back(&clause); });
     if (clauses.empty()) return;
 
+    // whether a term is one of the block's first k sort columns
+    const auto amongLeading = [&](const Seq& t, size_t k) {
+        for (size_t i = 0; i < k; ++i)
+            if (sameColumn(blockColumns[i], t)) return true;
+        return false;
+    };
     std::vector<Window> rewritten;
     for (Seq* clause : clauses) {
         Window w = splitWindow(*clause);
@@ -199,28 +205,27 @@ void shareTheBlockSort(Block& b)
         }
         const size_t k = partition.size();
         if (k > blockColumns.size()) return;
-        // the partition, in the order of the block's leading columns
+        // the partition, in the order of the block's leading columns, and nothing else
         std::vector<Seq> partitionKey;
         for (size_t i = 0; i < k; ++i) {
-            auto it = std::find_if(partition.begin(), partition.end(), [&](const Seq& p) {
-                return !sortColumn(p).isEmpty() && p.size() <= 3 && sameColumn(p, blockColumns[i]);
-            });
+            auto it = std::find_if(partition.begin(), partition.end(),
+                                   [&](const Seq& p) { return sameColumn(p, blockColumns[i]); });
             if (it == partition.end()) return;
             partitionKey.push_back(*it);
         }
+        for (const Seq& p : partition)
+            if (!amongLeading(p, k)) return;
         // the window's own order without the partition's columns: the rest of the block's
         std::vector<Seq> orderKey;
         for (const Seq& t : splitCommas(w.order)) {
             std::optional<Seq> c = ascendingColumn(t);
             if (!c) return;
-            bool inPartition = false;
-            for (size_t i = 0; i < k; ++i) inPartition = inPartition || sameColumn(blockColumns[i], *c);
-            if (!inPartition) orderKey.push_back(*c);
+            if (!amongLeading(*c, k)) orderKey.push_back(*c);
         }
-        if (orderKey.size() != blockColumns.size() - k) return;
-        for (size_t i = 0; i < orderKey.size(); ++i)
-            if (!sameColumn(orderKey[i], blockColumns[k + i])) return;
         if (orderKey.empty()) return; // nothing left to run over
+        if (!std::equal(orderKey.begin(), orderKey.end(), blockColumns.begin() + long(k), blockColumns.end(),
+                        sameColumn))
+            return;
         w.before.clear();
         if (k > 0) {
             w.before = {Node::word("PARTITION"), Node::word("BY")};

@@ -158,6 +158,12 @@ TEST_F(TranslatorTest, RunningSumsOverTheOrderOfTheQueryShareItsSort)
     }
     EXPECT_EQ(sorts, 1);
 
+    // a partition column the ORDER BY does not lead with keeps its own partitions
+    EXPECT_EQ(
+        rows("SELECT G, H, SUM(V) OVER (PARTITION BY G, H ORDER BY S ROWS UNBOUNDED PRECEDING) A"
+             " FROM M ORDER BY G, G, S"),
+        (QStringList{"1|a|10.0", "1|a|11.0", "1|NULL|100.0", "1|b|1000.0", "2|a|3.0", "NULL|a|5.0", "NULL|NULL|7.0"}));
+
     // an ORDER BY name that is the alias of an expression sorts by the expression
     EXPECT_EQ(rows("SELECT NVL(G, 0) G, SUM(V) OVER (PARTITION BY G ORDER BY S ROWS UNBOUNDED PRECEDING) R"
                    " FROM M ORDER BY G, S"),
