@@ -9,8 +9,8 @@
 #include "server/sql/Tokenizer.h"
 #include "server/sql/Translator.h"
 
+#include <algorithm>
 #include <functional>
-#include <limits>
 
 #include <QRegularExpression>
 #include <sqlite3.h>
