@@ -100,7 +100,9 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
         sqlite3_busy_timeout(db, 10000);
         sqlite3_extended_result_codes(db, 1);
         exec(db, "PRAGMA case_sensitive_like = ON"); // LIKE tells letter case apart, as in Oracle
-        exec(db, "PRAGMA threads = 2");              // a book's large sorts may use helper threads
+        // No helper threads for sorting: with them, rows the ORDER BY leaves tied (the items of
+        // one entry on one account) come out in an order that depends on the threads' timing,
+        // and two printings of one book would differ line by line.
         auto* session = new Session(db, options.user.isEmpty() ? defaultUser() : options.user.toUpper());
         // From here the connection owns the session (freed when it closes).
         routines::registerAll(db, session);
