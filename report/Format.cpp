@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace report {
 
@@ -13,124 +17,175 @@ const QChar decimalMark = ',';
 const QChar groupMark = '.';
 
 // |value| rounded half away from zero to `places` decimals, as its integer and fraction digits.
-void roundedDigits(double value, int places, QString& integer, QString& fraction)
+// The rounding works on the shortest decimal text of the value, the number the database
+// summed, so 0,125 rounds up although its binary neighbour lies below.
+void roundedDigits(double value, int places, std::string& integer, std::string& fraction)
 {
-    char buffer[64];
+    char buffer[400]; // the longest fixed text of a double, 309 integer digits and more
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
-    (void)ec;
-    QString text = QString::fromLatin1(buffer, int(end - buffer));
-    qsizetype point = text.indexOf('.');
-    integer = point < 0 ? text : text.left(point);
-    fraction = point < 0 ? QString() : text.mid(point + 1);
-    if (fraction.size() > places) {
-        bool up = fraction[places] >= '5';
-        fraction.truncate(places);
+    if (ec != std::errc()) end = buffer; // not finite: shown as zero
+    const std::string_view text(buffer, size_t(end - buffer));
+    const size_t point = text.find('.');
+    integer.assign(text.substr(0, point));
+    fraction.assign(point == std::string_view::npos ? std::string_view() : text.substr(point + 1));
+    if (integer.empty()) integer = "0";
+    if (fraction.size() > size_t(places)) {
+        const bool up = fraction[size_t(places)] >= '5';
+        fraction.resize(size_t(places));
         if (up) {
             // carry through the fraction and then the integer
-            QString digits = integer + fraction;
-            int i = int(digits.size()) - 1;
-            for (; i >= 0; --i) {
-                if (digits[i] == '9') {
-                    digits[i] = '0';
-                } else {
-                    digits[i] = QChar(digits[i].unicode() + 1);
-                    break;
-                }
+            int i = int(fraction.size()) - 1;
+            for (; i >= 0 && fraction[size_t(i)] == '9'; --i) fraction[size_t(i)] = '0';
+            if (i >= 0) {
+                ++fraction[size_t(i)];
+            } else {
+                i = int(integer.size()) - 1;
+                for (; i >= 0 && integer[size_t(i)] == '9'; --i) integer[size_t(i)] = '0';
+                if (i >= 0) ++integer[size_t(i)];
+                else integer.insert(integer.begin(), '1');
             }
-            if (i < 0) digits.prepend('1');
-            integer = digits.left(digits.size() - places);
-            fraction = digits.right(places);
         }
     }
-    while (fraction.size() < places) fraction += '0';
-    while (integer.size() > 1 && integer.startsWith('0')) integer.remove(0, 1);
+    fraction.resize(size_t(places), '0');
+    const size_t firstSignificant = integer.find_first_not_of('0');
+    integer.erase(0, std::min(firstSignificant, integer.size() - 1));
 }
 
-QStringList sections(const QString& format)
+bool isZero(const std::string& integer, const std::string& fraction)
 {
-    QStringList out{QString()};
-    QChar quote;
-    for (QChar c : format) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            out.last() += c;
-            continue;
-        }
-        if (c == '"' || c == '\'') quote = c;
-        if (c == ';') {
-            out << QString();
-            continue;
-        }
-        out.last() += c;
-    }
+    return integer == "0" && fraction.find_first_not_of('0') == std::string::npos;
+}
+
+QString withoutQuotes(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (c != '"' && c != '\'') out += c;
     return out;
 }
 
-QString applySection(double value, const QString& section)
+// One section of a number format, read once: a layout formats thousands of values with it.
+struct NumberSection
 {
-    // split into the literal prefix, the number part and the literal suffix
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        QChar c = section[i];
-        if (c == '0' || c == '#' || (first >= 0 && (c == '.' || c == ','))) {
-            if (first < 0) first = i;
-            last = i;
-        } else if (c == ',' && first < 0) {
-            first = i; // a leading comma belongs to the number: it asks for separators
-            last = i;
+    QString prefix, suffix; // literal texts around the number; the whole section when it has none
+    bool empty, hasNumber = false;
+    bool grouping = false;
+    int minInteger = 0, places = 0, minFraction = 0;
+
+    explicit NumberSection(const QString& section) : empty(section.isEmpty())
+    {
+        // split into the literal prefix, the number part and the literal suffix
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < section.size(); ++i) {
+            QChar c = section[i];
+            if (c == '0' || c == '#' || (first >= 0 && (c == '.' || c == ','))) {
+                if (first < 0) first = i;
+                last = i;
+            } else if (c == ',' && first < 0) {
+                first = i; // a leading comma belongs to the number: it asks for separators
+                last = i;
+            }
         }
+        if (first < 0) {
+            prefix = withoutQuotes(section);
+            return;
+        }
+        hasNumber = true;
+        prefix = withoutQuotes(section.left(first)), suffix = withoutQuotes(section.mid(last + 1));
+        const QString number = section.mid(first, last - first + 1);
+        const qsizetype point = number.indexOf('.');
+        const QString intPart = point < 0 ? number : number.left(point);
+        const QString fracPart = point < 0 ? QString() : number.mid(point + 1);
+        grouping = intPart.contains(',');
+        minInteger = int(intPart.count('0'));
+        places = int(fracPart.count('0') + fracPart.count('#'));
+        minFraction = int(fracPart.lastIndexOf('0') + 1);
     }
-    auto literal = [](const QString& s) {
+
+    QString apply(double value) const
+    {
+        if (!hasNumber) return prefix;
+        std::string integer, fraction;
+        roundedDigits(value, places, integer, fraction);
+        while (fraction.size() > size_t(minFraction) && fraction.back() == '0') fraction.pop_back();
+        if (integer == "0" && minInteger == 0) integer.clear();
+        if (integer.size() < size_t(minInteger)) integer.insert(0, size_t(minInteger) - integer.size(), '0');
         QString out;
-        for (QChar c : s)
-            if (c != '"' && c != '\'') out += c;
+        out.reserve(prefix.size() + qsizetype(integer.size() * 4 / 3 + fraction.size()) + 2 + suffix.size());
+        out += prefix;
+        for (size_t i = 0; i < integer.size(); ++i) {
+            if (grouping && i > 0 && (integer.size() - i) % 3 == 0) out += groupMark;
+            out += QLatin1Char(integer[i]);
+        }
+        if (!fraction.empty()) {
+            out += decimalMark;
+            out += QLatin1StringView(fraction.data(), qsizetype(fraction.size()));
+        }
+        out += suffix;
         return out;
-    };
-    if (first < 0) return literal(section);
-    const QString prefix = literal(section.left(first)), suffix = literal(section.mid(last + 1));
-    const QString number = section.mid(first, last - first + 1);
-    const qsizetype point = number.indexOf('.');
-    const QString intPart = point < 0 ? number : number.left(point);
-    const QString fracPart = point < 0 ? QString() : number.mid(point + 1);
-    const bool grouping = intPart.contains(',');
-    const int minInteger = int(intPart.count('0'));
-    const int places = int(fracPart.count('0') + fracPart.count('#'));
-    const int minFraction = int(fracPart.lastIndexOf('0') + 1);
+    }
+};
 
-    QString integer, fraction;
-    roundedDigits(value, places, integer, fraction);
-    while (fraction.size() > minFraction && fraction.endsWith('0')) fraction.chop(1);
-    if (integer == "0" && minInteger == 0) integer.clear();
-    while (integer.size() < minInteger) integer.prepend('0');
-    if (grouping)
-        for (qsizetype i = integer.size() - 3; i > 0; i -= 3) integer.insert(i, groupMark);
-    QString out = prefix + integer;
-    if (!fraction.isEmpty()) out += decimalMark + fraction;
-    return out + suffix;
-}
-
-bool roundsToZero(double value, const QString& section)
+// A format's sections "positive;negative;zero", and the decimals the first one rounds to when
+// deciding whether a value is zero.
+struct NumberFormat
 {
-    qsizetype point = section.indexOf('.');
-    int places = 0;
-    if (point >= 0)
-        for (qsizetype i = point + 1; i < section.size() && (section[i] == '0' || section[i] == '#'); ++i) ++places;
-    QString integer, fraction;
-    roundedDigits(value, places, integer, fraction);
-    return integer == "0" && fraction.count('0') == fraction.size();
+    std::vector<NumberSection> sections;
+    int zeroPlaces = 0;
+    QString zeroText;
+
+    explicit NumberFormat(const QString& formatText)
+    {
+        QStringList texts{QString()};
+        QChar quote;
+        for (QChar c : formatText) {
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+                texts.last() += c;
+                continue;
+            }
+            if (c == '"' || c == '\'') quote = c;
+            if (c == ';') {
+                texts << QString();
+                continue;
+            }
+            texts.last() += c;
+        }
+        for (const QString& t : texts) sections.emplace_back(t);
+        const QString& first = texts[0];
+        const qsizetype point = first.indexOf('.');
+        if (point >= 0)
+            for (qsizetype i = point + 1; i < first.size() && (first[i] == '0' || first[i] == '#'); ++i) ++zeroPlaces;
+        zeroText = format(0.0);
+    }
+
+    QString format(double value) const
+    {
+        std::string integer, fraction;
+        roundedDigits(value, zeroPlaces, integer, fraction);
+        if (isZero(integer, fraction)) return (sections.size() >= 3 ? sections[2] : sections[0]).apply(0.0);
+        if (value < 0) {
+            if (sections.size() >= 2 && !sections[1].empty) return sections[1].apply(-value);
+            return "-" + sections[0].apply(-value);
+        }
+        return sections[0].apply(value);
+    }
+};
+
+// The formats read so far, on this thread: a report uses a handful.
+const NumberFormat& numberFormat(const QString& format)
+{
+    thread_local std::unordered_map<QString, std::unique_ptr<NumberFormat>> known;
+    auto it = known.find(format);
+    if (it == known.end()) it = known.emplace(format, std::make_unique<NumberFormat>(format)).first;
+    return *it->second;
 }
 
 } // namespace
 
 QString formatNumber(double value, const QString& format)
 {
-    const QStringList s = sections(format);
-    if (roundsToZero(value, s[0])) return applySection(0.0, s.size() >= 3 ? s[2] : s[0]);
-    if (value < 0) {
-        if (s.size() >= 2 && !s[1].isEmpty()) return applySection(-value, s[1]);
-        return "-" + applySection(-value, s[0]);
-    }
-    return applySection(value, s[0]);
+    return numberFormat(format).format(value);
 }
 
 QString formatDate(const QDateTime& value, const QString& format)
@@ -185,9 +240,12 @@ QString plainNumber(double value)
 
 QString amountText(double value, const QString& format, bool blankWhenZero)
 {
-    if (blankWhenZero && (value == 0 || (!format.isEmpty() && formatNumber(value, format) == formatNumber(0, format))))
-        return QString();
-    return format.isEmpty() ? plainNumber(value) : formatNumber(value, format);
+    if (blankWhenZero && value == 0) return QString();
+    if (format.isEmpty()) return plainNumber(value);
+    const NumberFormat& f = numberFormat(format);
+    QString text = f.format(value);
+    if (blankWhenZero && text == f.zeroText) return QString();
+    return text;
 }
 
 } // namespace report
