@@ -16,7 +16,7 @@ QByteArray deflated(const QByteArray& data)
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-                  uLong(data.size()), Z_DEFAULT_COMPRESSION)
+                  uLong(data.size()), Z_BEST_SPEED)
         != Z_OK)
         throw std::runtime_error("falha ao comprimir uma página do PDF");
     out.truncate(qsizetype(size));
