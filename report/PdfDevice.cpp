@@ -7,43 +7,54 @@
 #include "report/WriteFailure.h"
 
 #include <QPainter>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace report {
 
 namespace {
 
 // A number as a content stream wants it: a few decimals, no exponent, no trailing zeros.
-void put(QByteArray& out, double value, int decimals = 2)
+void put(std::string& out, double value, int decimals = 2)
 {
     if (!std::isfinite(value)) value = 0; // a measure gone wrong must not become undefined
     const int scale = decimals == 3 ? 1000 : 100;
     long long v = std::llround(value * scale);
-    if (v < 0) out.append('-'), v = -v;
-    out.append(QByteArray::number(v / scale));
+    if (v < 0) out += '-', v = -v;
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v / scale).ptr);
     long long fraction = v % scale;
     if (fraction == 0) return;
-    out.append('.');
+    out += '.';
     for (int unit = scale / 10; unit > 0 && fraction > 0; unit /= 10) {
-        out.append(char('0' + fraction / unit));
+        out += char('0' + fraction / unit);
         fraction %= unit;
     }
 }
 
-void putPoints(QByteArray& out, double mm)
+void put(QByteArray& out, double value)
 {
-    put(out, pointsFromMm(mm));
-    out.append(' ');
+    std::string text;
+    put(text, value);
+    out.append(text.data(), qsizetype(text.size()));
 }
 
-void putColor(QByteArray& out, uint32_t argb, const char* op)
+void putPoints(std::string& out, double mm)
+{
+    put(out, pointsFromMm(mm));
+    out += ' ';
+}
+
+void putColor(std::string& out, uint32_t argb, const char* op)
 {
     for (int shift : {16, 8, 0}) {
         put(out, ((argb >> shift) & 0xff) / 255.0, 3);
-        out.append(' ');
+        out += ' ';
     }
-    out.append(op).append('\n');
+    out.append(op).append("\n");
 }
 
 // A PDF text string in UTF-16 with its byte-order mark, as titles and bookmarks take them.
@@ -114,73 +125,81 @@ int PdfDevice::imageNumber(const Document& document, uint32_t id)
 void PdfDevice::page(const Page& p, const Document& document)
 {
     const double height = document.pageHeight;
-    QByteArray c;
+    std::string c;
     c.reserve(64 * 1024);
     for (const RectOp& r : p.rects) {
         const bool filled = (r.fill >> 24) != 0, bordered = r.border > 0;
         if (!filled && !bordered) continue;
         if (bordered) {
             put(c, r.border);
-            c.append(" w 0 0 0 RG\n");
+            c += " w 0 0 0 RG\n";
         }
         if (filled) putColor(c, r.fill, "rg");
         putPoints(c, r.x), putPoints(c, height - r.y - r.height), putPoints(c, r.width), putPoints(c, r.height);
-        c.append(filled && bordered ? "re B\n" : filled ? "re f\n" : "re S\n");
+        c += filled && bordered ? "re B\n" : filled ? "re f\n" : "re S\n";
     }
     for (const ImageOp& i : p.images) {
-        c.append("q ");
-        putPoints(c, i.width), c.append("0 0 "), putPoints(c, i.height);
+        c += "q ";
+        putPoints(c, i.width), c += "0 0 ", putPoints(c, i.height);
         putPoints(c, i.x), putPoints(c, height - i.y - i.height);
-        c.append("cm /Im" + QByteArray::number(imageNumber(document, i.image)) + " Do Q\n");
+        c += "cm /Im" + std::to_string(imageNumber(document, i.image)) + " Do Q\n";
     }
     for (const LineOp& l : p.lines) {
         put(c, l.weight);
-        c.append(" w ");
+        c += " w ";
         putColor(c, l.color, "RG");
-        putPoints(c, l.x1), putPoints(c, height - l.y1), c.append("m ");
-        putPoints(c, l.x2), putPoints(c, height - l.y2), c.append("l S\n");
+        putPoints(c, l.x1), putPoints(c, height - l.y1), c += "m ";
+        putPoints(c, l.x2), putPoints(c, height - l.y2), c += "l S\n";
     }
     for (const CheckOp& k : p.checks) {
         const double side = std::min(k.width, k.height);
-        c.append("0.5 w 0 0 0 RG\n");
+        c += "0.5 w 0 0 0 RG\n";
         putPoints(c, k.x), putPoints(c, height - k.y - side), putPoints(c, side), putPoints(c, side);
-        c.append("re S\n");
+        c += "re S\n";
         if (!k.checked) continue;
-        putPoints(c, k.x), putPoints(c, height - k.y), c.append("m ");
-        putPoints(c, k.x + side), putPoints(c, height - k.y - side), c.append("l ");
-        putPoints(c, k.x + side), putPoints(c, height - k.y), c.append("m ");
-        putPoints(c, k.x), putPoints(c, height - k.y - side), c.append("l S\n");
+        putPoints(c, k.x), putPoints(c, height - k.y), c += "m ";
+        putPoints(c, k.x + side), putPoints(c, height - k.y - side), c += "l ";
+        putPoints(c, k.x + side), putPoints(c, height - k.y), c += "m ";
+        putPoints(c, k.x), putPoints(c, height - k.y - side), c += "l S\n";
     }
     if (!p.textOps.empty()) {
         FontLibrary& fonts = FontLibrary::instance();
-        c.append("BT\n0 0 0 rg\n");
+        c += "BT\n0 0 0 rg\n";
         int current = -1;
         uint32_t color = 0xff000000;
+        PdfFont* font = nullptr;
+        double ascent = 0, mmPerEm = 0;
+        std::string glyphs;
         for (const TextOp& t : p.textOps) {
             const FontStyle& style = document.font(t.font);
             if (t.font != current) {
-                c.append("/F" + QByteArray::number(fontNumber(document, t.font)) + ' ');
+                const int number = fontNumber(document, t.font);
+                font = m_fonts[size_t(number)].get();
+                c += "/F" + std::to_string(number) + ' ';
                 put(c, style.size);
-                c.append(" Tf\n");
+                c += " Tf\n";
                 current = t.font;
+                ascent = fonts.ascent(style);
+                mmPerEm = mmFromPoints(style.size);
             }
             if (style.color.rgba() != color) {
                 color = style.color.rgba();
                 putColor(c, color, "rg");
             }
-            const QString text = p.text(t);
+            glyphs.clear();
+            const double ems = font->appendGlyphs(glyphs, std::string_view(p.texts).substr(t.offset, t.length));
             double x = t.x;
-            if (t.align != Align::Left) x = alignedLeft(t.align, t.x, t.width, fonts.textWidth(text, style));
-            c.append("1 0 0 1 ");
-            putPoints(c, x), putPoints(c, height - t.y - fonts.ascent(style));
-            c.append("Tm ");
-            m_fonts[size_t(m_fontOfStyle[t.font])]->appendGlyphs(c, text);
-            c.append(" Tj\n");
+            if (t.align != Align::Left) x = alignedLeft(t.align, t.x, t.width, ems * mmPerEm);
+            c += "1 0 0 1 ";
+            putPoints(c, x), putPoints(c, height - t.y - ascent);
+            c += "Tm ";
+            c += glyphs;
+            c += " Tj\n";
         }
-        c.append("ET\n");
+        c += "ET\n";
     }
     const int contents = m_file->reserve(), page = m_file->reserve();
-    m_file->stream(contents, {}, c);
+    m_file->stream(contents, {}, QByteArray(c.data(), qsizetype(c.size())));
     QByteArray dictionary = "<< /Type /Page /Parent " + ref(m_pageTree) + " /MediaBox [0 0 ";
     put(dictionary, pointsFromMm(document.pageWidth));
     dictionary.append(' ');

@@ -45,18 +45,27 @@ std::vector<quint16> components(const QByteArray& glyph)
     return parts;
 }
 
+// The code point starting at `at` of a UTF-8 text that a QString wrote, and `at` moved past it.
+char32_t nextCodePoint(std::string_view utf8, size_t& at)
+{
+    const auto byte = [&](size_t i) { return i < utf8.size() ? char32_t(uchar(utf8[i]) & 0x3f) : 0; };
+    const char32_t lead = uchar(utf8[at]);
+    if (lead < 0x80) return at += 1, lead;
+    if (lead < 0xe0) return at += 2, ((lead & 0x1f) << 6) | byte(at - 1);
+    if (lead < 0xf0) return at += 3, ((lead & 0x0f) << 12) | (byte(at - 2) << 6) | byte(at - 1);
+    return at += 4, ((lead & 0x07) << 18) | (byte(at - 3) << 12) | (byte(at - 2) << 6) | byte(at - 1);
+}
+
 } // namespace
 
-void PdfFont::appendGlyphs(QByteArray& out, const QString& text)
+double PdfFont::appendGlyphs(std::string& out, std::string_view utf8)
 {
-    out.append('(');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
+    out += '(';
+    double ems = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = nextCodePoint(utf8, i);
         const quint16 g = m_face.glyph(c);
+        ems += m_face.advanceUnits(g) / m_face.unitsPerEm(); // summed as the layout measured it
         // a vector by glyph: looked up for every character of every text
         if (g >= m_characterOf.size()) m_characterOf.resize(size_t(g) + 1, unused);
         if (m_characterOf[g] == unused) m_characterOf[g] = c;
@@ -67,20 +76,22 @@ void PdfFont::appendGlyphs(QByteArray& out, const QString& text)
             case '(':
             case ')':
             case '\\':
-                out.append('\\').append(byte);
+                out += '\\';
+                out += byte;
                 break;
             case '\r':
-                out.append("\\r");
+                out += "\\r";
                 break;
             case '\n':
-                out.append("\\n");
+                out += "\\n";
                 break;
             default:
-                out.append(byte);
+                out += byte;
             }
         }
     }
-    out.append(')');
+    out += ')';
+    return ems;
 }
 
 std::vector<std::pair<quint16, char32_t>> PdfFont::used() const

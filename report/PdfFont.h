@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +21,8 @@ public:
     explicit PdfFont(const FontFace& face) : m_face(face) {}
     const FontFace& face() const { return m_face; }
 
-    // The text as a PDF string of two-byte glyph numbers.
-    void appendGlyphs(QByteArray& out, const QString& text);
+    // A UTF-8 text as a PDF string of two-byte glyph numbers; returns its width in ems.
+    double appendGlyphs(std::string& out, std::string_view utf8);
 
     // A name unique to this set of glyphs, as PDF subset fonts are named: "ABCDEF+Face-Bold".
     QByteArray subsetName() const;
