@@ -117,7 +117,7 @@ const FontFace& FontLibrary::face(const FontStyle& font)
     return *found;
 }
 
-double FontLibrary::textWidth(const QString& text, const FontStyle& font)
+double FontLibrary::textWidth(QStringView text, const FontStyle& font)
 {
     const FontFace& f = face(font);
     double ems = 0;

@@ -67,7 +67,7 @@ public:
     QString facePath(const FontStyle& font);
 
     // Width of a text in millimetres.
-    double textWidth(const QString& text, const FontStyle& font);
+    double textWidth(QStringView text, const FontStyle& font);
     // Height of one line (ascent + descent) in millimetres, and the ascent alone.
     double lineHeight(const FontStyle& font);
     double ascent(const FontStyle& font);

@@ -7,31 +7,45 @@ QStringList wrapText(const QString& text, const FontStyle& font, double width)
     FontLibrary& fonts = FontLibrary::instance();
     QStringList lines;
     QString normal = text;
-    normal.replace("\r\n", "\n").replace('\r', '\n');
+    if (normal.contains('\r')) normal.replace("\r\n", "\n").replace('\r', '\n');
     if (normal.isEmpty()) return lines;
-    const double space = fonts.textWidth(" ", font);
-    for (const QString& paragraph : normal.split('\n')) {
+    const double space = fonts.textWidth(u" ", font);
+    // Views into the text: a long book wraps a memo on every line, and the words need no copies.
+    const QStringView all(normal);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) end = all.size();
+        const QStringView paragraph = all.sliced(start, end - start);
+        start = end + 1;
         QString line;
         double lineWidth = 0;
-        for (const QString& word : paragraph.split(' ', Qt::SkipEmptyParts)) {
-            double w = fonts.textWidth(word, font);
+        for (qsizetype at = 0; at < paragraph.size();) {
+            if (paragraph[at] == ' ') {
+                ++at;
+                continue;
+            }
+            qsizetype wordEnd = paragraph.indexOf(' ', at);
+            if (wordEnd < 0) wordEnd = paragraph.size();
+            QStringView rest = paragraph.sliced(at, wordEnd - at);
+            at = wordEnd;
+            double w = fonts.textWidth(rest, font);
             if (!line.isEmpty() && lineWidth + space + w <= width + 1e-6) {
-                line += ' ' + word;
+                line += ' ';
+                line += rest;
                 lineWidth += space + w;
                 continue;
             }
             if (!line.isEmpty()) lines << line;
             line.clear();
             lineWidth = 0;
-            QString rest = word;
             while (w > width && rest.size() > 1) { // cut a word wider than the line
                 qsizetype n = 1;
-                while (n < rest.size() && fonts.textWidth(rest.left(n + 1), font) <= width) ++n;
-                lines << rest.left(n);
-                rest = rest.mid(n);
+                while (n < rest.size() && fonts.textWidth(rest.first(n + 1), font) <= width) ++n;
+                lines << rest.first(n).toString();
+                rest = rest.sliced(n);
                 w = fonts.textWidth(rest, font);
             }
-            line = rest;
+            line = rest.toString();
             lineWidth = w;
         }
         lines << line;
