@@ -12,15 +12,21 @@ constexpr size_t firstBlock = 64 * 1024;
 constexpr size_t largestBlock = 8 * 1024 * 1024;
 } // namespace
 
-TextStore::TextStore()
+TextStore::TextStore() : m_slots(1024, 0)
 {
     m_texts.push_back(std::string_view());
+    m_hashes.push_back(0);
 }
 
 uint32_t TextStore::add(std::string_view text)
 {
-    auto it = m_ids.find(text);
-    if (it != m_ids.end()) return it->second;
+    const size_t hash = std::hash<std::string_view>{}(text);
+    size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i] != 0; i = (i + 1) & mask) {
+        const uint32_t id = m_slots[i] - 1;
+        if (m_hashes[id] == hash && m_texts[id] == text) return id;
+    }
     if (m_blockUsed + text.size() > m_blockSize) {
         m_blockSize = std::max(std::min(m_blockSize == 0 ? firstBlock : m_blockSize * 2, largestBlock), text.size());
         m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
@@ -30,19 +36,29 @@ uint32_t TextStore::add(std::string_view text)
     char* at = m_blocks.back().get() + m_blockUsed;
     std::memcpy(at, text.data(), text.size());
     m_blockUsed += text.size();
-    std::string_view stored(at, text.size());
-    uint32_t id = uint32_t(m_texts.size());
-    m_texts.push_back(stored);
-    m_ids.emplace(stored, id);
+    const uint32_t id = uint32_t(m_texts.size());
+    m_texts.emplace_back(at, text.size());
+    m_hashes.push_back(hash);
+    m_slots[i] = id + 1;
+    if (m_texts.size() * 2 > m_slots.size()) grow();
     return id;
+}
+
+void TextStore::grow()
+{
+    m_slots.assign(m_slots.size() * 2, 0);
+    const size_t mask = m_slots.size() - 1;
+    for (uint32_t id = 1; id < m_texts.size(); ++id) {
+        size_t i = m_hashes[id] & mask;
+        while (m_slots[i] != 0) i = (i + 1) & mask;
+        m_slots[i] = id + 1;
+    }
 }
 
 size_t TextStore::memoryBytes() const
 {
-    // blocks, the id table, and the hash table's nodes and buckets
-    return m_allocated + m_texts.capacity() * sizeof(std::string_view)
-           + m_ids.size() * (sizeof(std::string_view) + sizeof(uint32_t) + 2 * sizeof(void*))
-           + m_ids.bucket_count() * sizeof(void*);
+    return m_allocated + m_texts.capacity() * sizeof(std::string_view) + m_hashes.capacity() * sizeof(size_t)
+           + m_slots.capacity() * sizeof(uint32_t);
 }
 
 RowSet::RowSet(int columns) : m_columns(columns) {}
@@ -140,8 +156,11 @@ void RowSet::appendText(int column, std::string_view utf8)
     Column& c = m_columns[column];
     if (utf8.empty()) return appendNull(column); // an empty text is NULL
     if (c.kind == Kind::Empty) begin(c, Kind::Text);
-    if (c.kind == Kind::Text) c.texts.push_back(m_text.add(utf8));
-    else {
+    if (c.kind == Kind::Text) {
+        // a column often repeats the row before (the account, its description, the user)
+        const uint32_t last = c.texts.empty() ? 0 : c.texts.back();
+        c.texts.push_back(last != 0 && m_text.get(last) == utf8 ? last : m_text.add(utf8));
+    } else {
         if (c.kind != Kind::Generic) toGeneric(c);
         c.values.emplace_back(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     }

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -24,7 +23,12 @@ private:
     size_t m_blockSize = 0;
     size_t m_allocated = 0;
     std::vector<std::string_view> m_texts;
-    std::unordered_map<std::string_view, uint32_t> m_ids;
+    // An open-addressing table of ids + 1 (0: free) by the texts' hashes, kept at most half
+    // full: a million rows bring hundreds of thousands of distinct texts, and a node per text
+    // made the lookups miss the cache.
+    std::vector<uint32_t> m_slots;
+    std::vector<size_t> m_hashes; // by id
+    void grow();
 };
 
 // The rows of an opened query, column by column: numbers and dates as 8-byte doubles, texts as
