@@ -204,7 +204,10 @@ QString formatDate(const QDateTime& value, const QString& format)
         };
         const QChar c = f[i];
         const qsizetype n = run(c);
-        auto two = [](int v) { return QString("%1").arg(v, 2, 10, QChar('0')); };
+        auto two = [](int v) {
+            const QChar digits[] = {QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
+            return QString(digits, 2);
+        };
         if (c == 'd') {
             out += n >= 2 ? two(d.day()) : QString::number(d.day());
             afterHour = false;
@@ -214,7 +217,7 @@ QString formatDate(const QDateTime& value, const QString& format)
             out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
             afterHour = false;
         } else if (c == 'y') {
-            out += n >= 3 ? QString("%1").arg(d.year(), 4, 10, QChar('0')) : two(d.year() % 100);
+            out += n >= 3 ? QString::number(d.year()).rightJustified(4, u'0') : two(d.year() % 100);
         } else if (c == 'h') {
             out += n >= 2 ? two(t.hour()) : QString::number(t.hour());
             afterHour = true;

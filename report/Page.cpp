@@ -4,10 +4,19 @@ namespace report {
 
 void Page::addText(float x, float y, float w, float h, const QString& text, uint16_t font, Align align)
 {
-    QByteArray utf8 = text.toUtf8();
-    TextOp op{x, y, w, h, uint32_t(texts.size()), uint16_t(std::min<qsizetype>(utf8.size(), 65535)), font, align};
-    texts.append(utf8.constData(), op.length);
-    textOps.push_back(op);
+    const size_t offset = texts.size();
+    for (QChar c : text) { // most texts are ASCII: written straight, without a converted copy
+        if (c.unicode() >= 0x80) {
+            texts.resize(offset);
+            const QByteArray utf8 = text.toUtf8();
+            texts.append(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+        texts += char(c.unicode());
+    }
+    const uint16_t length = uint16_t(std::min<size_t>(texts.size() - offset, 65535));
+    texts.resize(offset + length);
+    textOps.push_back({x, y, w, h, uint32_t(offset), length, font, align});
 }
 
 void Page::append(const Page& o, float dy)
