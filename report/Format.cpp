@@ -23,7 +23,7 @@ void roundedDigits(double value, int places, std::string& integer, std::string& 
 {
     char buffer[400]; // the longest fixed text of a double, 309 integer digits and more
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
-    if (ec != std::errc()) end = buffer; // not finite: shown as zero
+    if (ec != std::errc()) end = buffer; // no double's text outgrows the buffer
     const std::string_view text(buffer, size_t(end - buffer));
     const size_t point = text.find('.');
     integer.assign(text.substr(0, point));
@@ -205,7 +205,8 @@ QString formatDate(const QDateTime& value, const QString& format)
         const QChar c = f[i];
         const qsizetype n = run(c);
         auto two = [](int v) {
-            const QChar digits[] = {QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
+            if (v < 0 || v > 99) return QString("%1").arg(v, 2, 10, QChar('0'));
+            const QChar digits[] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
             return QString(digits, 2);
         };
         if (c == 'd') {
@@ -217,7 +218,9 @@ QString formatDate(const QDateTime& value, const QString& format)
             out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
             afterHour = false;
         } else if (c == 'y') {
-            out += n >= 3 ? QString::number(d.year()).rightJustified(4, u'0') : two(d.year() % 100);
+            out += n < 3           ? two(d.year() % 100)
+                   : d.year() >= 0 ? QString::number(d.year()).rightJustified(4, u'0')
+                                   : QString("%1").arg(d.year(), 4, 10, QChar('0'));
         } else if (c == 'h') {
             out += n >= 2 ? two(t.hour()) : QString::number(t.hour());
             afterHour = true;

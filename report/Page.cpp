@@ -14,9 +14,11 @@ void Page::addText(float x, float y, float w, float h, const QString& text, uint
         }
         texts += char(c.unicode());
     }
-    const uint16_t length = uint16_t(std::min<size_t>(texts.size() - offset, 65535));
+    size_t length = std::min<size_t>(texts.size() - offset, 65535);
+    if (length < texts.size() - offset) // a text cut short ends before the character it would split
+        while (length > 0 && (uchar(texts[offset + length]) & 0xc0) == 0x80) --length;
     texts.resize(offset + length);
-    textOps.push_back({x, y, w, h, uint32_t(offset), length, font, align});
+    textOps.push_back({x, y, w, h, uint32_t(offset), uint16_t(length), font, align});
 }
 
 void Page::append(const Page& o, float dy)

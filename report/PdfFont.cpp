@@ -46,10 +46,13 @@ std::vector<quint16> components(const QByteArray& glyph)
 }
 
 // The code point starting at `at` of a UTF-8 text that a QString wrote, and `at` moved past it.
+// A character cut short at the end of the text is the replacement character.
 char32_t nextCodePoint(std::string_view utf8, size_t& at)
 {
-    const auto byte = [&](size_t i) { return i < utf8.size() ? char32_t(uchar(utf8[i]) & 0x3f) : 0; };
+    const auto byte = [&](size_t i) { return char32_t(uchar(utf8[i]) & 0x3f); };
     const char32_t lead = uchar(utf8[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    if (at + length > utf8.size()) return at = utf8.size(), U'\uFFFD';
     if (lead < 0x80) return at += 1, lead;
     if (lead < 0xe0) return at += 2, ((lead & 0x1f) << 6) | byte(at - 1);
     if (lead < 0xf0) return at += 3, ((lead & 0x0f) << 12) | (byte(at - 2) << 6) | byte(at - 1);

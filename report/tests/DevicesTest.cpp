@@ -140,3 +140,39 @@ TEST(Devices, ThePrinterAndTheCacheGetTheSamePages)
 }
 
 } // namespace
+
+// A text longer than a page stores (64 KB) is cut before the character the cut would split,
+// and the PDF draws no stray character for the half left over.
+TEST(Devices, ATextCutShortEndsOnAWholeCharacter)
+{
+    Document document;
+    Page page;
+    const uint16_t font = document.fontId(FontStyle{});
+    page.addText(10, 10, 100, 5, QString(65534, 'a') + "é", font, Align::Right);
+    page.addText(10, 20, 100, 5, QString(65533, 'a') + "€", font, Align::Right);
+    page.addText(10, 30, 100, 5, "Razão e € inteiros", font);
+    QBuffer dump;
+    dump.open(QIODevice::WriteOnly);
+    DumpDevice dumper(&dump);
+    dumper.begin(document);
+    dumper.page(page, document);
+    dumper.end();
+    const std::vector<DumpPage> pages = readDump(QString::fromUtf8(dump.data()));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].texts.size(), 3u);
+    EXPECT_EQ(pages[0].texts[0].text, QString(65534, 'a'));
+    EXPECT_EQ(pages[0].texts[1].text, QString(65533, 'a'));
+    EXPECT_EQ(pages[0].texts[2].text, "Razão e € inteiros");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("longo.pdf");
+    PdfDevice pdf(path);
+    pdf.begin(document);
+    pdf.page(page, document);
+    pdf.end();
+    QString errors;
+    const QString text = pdfText(path, 0, &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors;
+    EXPECT_TRUE(text.contains("Razão e € inteiros")) << text.right(200);
+    for (const char* stray : {"À", "₀", "\uFFFD"}) EXPECT_FALSE(text.contains(QString::fromUtf8(stray))) << stray;
+}

@@ -45,6 +45,9 @@ TEST(Formats, Dates)
     EXPECT_EQ(formatDate(t, "dd/mm/yyyy"), "05/03/2025");
     EXPECT_EQ(formatDate(t, "dd/mm/yyyy hh:nn"), "05/03/2025 14:07");
     EXPECT_EQ(formatDate(t, "hh:mm"), "14:07"); // m after an hour is minutes
+    const QDateTime bc(QDate(-44, 3, 15), QTime(0, 0));
+    EXPECT_EQ(formatDate(bc, "dd/mm/yyyy"), "15/03/-044");
+    EXPECT_EQ(formatDate(bc, "yy"), "-44");
 }
 
 } // namespace
