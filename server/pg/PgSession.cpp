@@ -1,0 +1,65 @@
+#include "server/pg/PgSession.h"
+
+#include "server/SqlExec.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <libpq-fe.h>
+
+namespace server::pg {
+
+bool isServerUri(const QString& database)
+{
+    return database.startsWith("postgresql://", Qt::CaseInsensitive)
+           || database.startsWith("postgres://", Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The password a URI carries, in its user part or as a parameter; empty without one.
+QString passwordOf(const QString& uri)
+{
+    const QUrl url(uri);
+    if (!url.password().isEmpty()) return url.password();
+    static const QRegularExpression parameter("[?&]password=([^&]*)", QRegularExpression::CaseInsensitiveOption);
+    return QUrl::fromPercentEncoding(parameter.match(uri).captured(1).toUtf8());
+}
+
+} // namespace
+
+QString displayUri(const QString& uri)
+{
+    QUrl url(uri);
+    if (!url.isValid()) return "postgresql://...";
+    if (!url.password().isEmpty()) url.setPassword("***");
+    QString shown = url.toString();
+    // a password may also come as a parameter
+    static const QRegularExpression parameter("([?&]password=)[^&]*", QRegularExpression::CaseInsensitiveOption);
+    return shown.replace(parameter, "\\1***");
+}
+
+pg_conn* openSession(const QString& uri)
+{
+    if (!isServerUri(uri))
+        throw ServerError(QString("Não é o endereço de um servidor PostgreSQL: %1").arg(displayUri(uri)));
+    const QByteArray utf8 = uri.toUtf8();
+    // Settings the module's reading relies on, whatever the server's defaults.
+    const char* keys[] = {"dbname", "client_encoding", "options", "connect_timeout", nullptr};
+    const char* values[] = {utf8.constData(), "UTF8", "-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601", "10", nullptr};
+    pg_conn* connection = PQconnectdbParams(keys, values, 1); // 1: dbname holds the URI
+    if (!connection) throw ServerError("Sem memória para abrir a conexão com o servidor PostgreSQL.");
+    if (PQstatus(connection) != CONNECTION_OK) {
+        QString reason = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        if (const QString password = passwordOf(uri); !password.isEmpty()) reason.replace(password, "***");
+        PQfinish(connection);
+        throw ServerError(QString("Não foi possível conectar ao servidor %1: %2").arg(displayUri(uri), reason));
+    }
+    return connection;
+}
+
+void closeSession(pg_conn* connection)
+{
+    if (connection) PQfinish(connection);
+}
+
+} // namespace server::pg

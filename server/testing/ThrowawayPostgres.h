@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace server::testing {
+
+// A PostgreSQL server of the test program's own: initialised in a temporary folder, listening
+// on a Unix socket there and on no network port, without fsync; started at first use and
+// stopped with the program. Run as root, the server runs as the "postgres" user, since it
+// refuses root. Throws std::runtime_error when the server cannot be started (the packages
+// are installed by scripts/setup).
+class ThrowawayPostgres
+{
+public:
+    static ThrowawayPostgres& instance();
+    ~ThrowawayPostgres();
+
+    // A new empty database of its own, as a connection URI.
+    QString freshDatabase();
+    QString uri(const QString& database) const;
+    QString socketDir() const { return m_dir->path(); }
+
+private:
+    ThrowawayPostgres();
+    void run(const QStringList& command) const;
+    void admin(const QString& sql) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_bin;
+    bool m_asPostgres = false;
+    bool m_started = false;
+    int m_databases = 0;
+};
+
+} // namespace server::testing
