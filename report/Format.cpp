@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -175,10 +174,10 @@ struct NumberFormat
 // The formats read so far, on this thread: a report uses a handful.
 const NumberFormat& numberFormat(const QString& format)
 {
-    thread_local std::unordered_map<QString, std::unique_ptr<NumberFormat>> known;
+    thread_local std::unordered_map<QString, NumberFormat> known; // its elements never move
     auto it = known.find(format);
-    if (it == known.end()) it = known.emplace(format, std::make_unique<NumberFormat>(format)).first;
-    return *it->second;
+    if (it == known.end()) it = known.try_emplace(format, format).first;
+    return it->second;
 }
 
 } // namespace

@@ -16,13 +16,15 @@ bool isServerUri(const QString& database)
 
 namespace {
 
+// A password given as a parameter of the URI: the parameter's name, then its value.
+const QRegularExpression passwordParameter("([?&]password=)([^&]*)", QRegularExpression::CaseInsensitiveOption);
+
 // The password a URI carries, in its user part or as a parameter; empty without one.
 QString passwordOf(const QString& uri)
 {
     const QUrl url(uri);
     if (!url.password().isEmpty()) return url.password();
-    static const QRegularExpression parameter("[?&]password=([^&]*)", QRegularExpression::CaseInsensitiveOption);
-    return QUrl::fromPercentEncoding(parameter.match(uri).captured(1).toUtf8());
+    return QUrl::fromPercentEncoding(passwordParameter.match(uri).captured(2).toUtf8());
 }
 
 } // namespace
@@ -32,10 +34,7 @@ QString displayUri(const QString& uri)
     QUrl url(uri);
     if (!url.isValid()) return "postgresql://...";
     if (!url.password().isEmpty()) url.setPassword("***");
-    QString shown = url.toString();
-    // a password may also come as a parameter
-    static const QRegularExpression parameter("([?&]password=)[^&]*", QRegularExpression::CaseInsensitiveOption);
-    return shown.replace(parameter, "\\1***");
+    return url.toString().replace(passwordParameter, "\\1***");
 }
 
 pg_conn* openSession(const QString& uri)
