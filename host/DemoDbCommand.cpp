@@ -2,6 +2,7 @@
 
 #include "host/Arguments.h"
 #include "server/demo/DemoData.h"
+#include "server/pg/PgSession.h"
 
 #include <QElapsedTimer>
 
@@ -11,8 +12,9 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
 {
     Arguments a(args, {"items", "seed", "year"}, {"help", "ctb-failure"});
     if (a.has("help")) {
-        out << "uso: livros demo-db ARQUIVO [--items N] [--seed S] [--year A]\n"
-               "  escreve um banco de dados de demonstração da suíte (substitui o arquivo)\n"
+        out << "uso: livros demo-db ARQUIVO|URI [--items N] [--seed S] [--year A]\n"
+               "  escreve um banco de dados de demonstração da suíte (substitui o arquivo); com o endereço\n"
+               "  de um servidor PostgreSQL (postgresql://...), substitui os esquemas da suíte nele\n"
                "  --items  itens de lançamento a gerar (padrão 60000)\n"
                "  --seed   semente dos dados (padrão 2025): a mesma semente gera os mesmos dados\n"
                "  --year   todos os lançamentos nos dias úteis deste ano (padrão: de 2/1/2025 a 15/12/2026)\n"
@@ -21,7 +23,7 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 0;
     }
     if (a.positional().size() != 1 || a.positional()[0].trimmed().isEmpty())
-        throw UsageError("informe o arquivo do banco de dados");
+        throw UsageError("informe o arquivo do banco de dados ou o endereço do servidor");
     server::demo::DemoOptions options;
     options.items = a.integer("items", 60000);
     if (options.items < 2) throw UsageError("--items deve ser ao menos 2");
@@ -44,7 +46,8 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
     server::demo::DemoSummary summary = server::demo::writeDemoDatabase(a.positional()[0], options);
     err << "\n";
     out << QString("%1: %2 lançamentos, %3 itens em %4 s\n")
-               .arg(a.positional()[0])
+               .arg(server::pg::isServerUri(a.positional()[0]) ? server::pg::displayUri(a.positional()[0])
+                                                               : a.positional()[0])
                .arg(summary.entries)
                .arg(summary.items)
                .arg(clock.elapsed() / 1000.0, 0, 'f', 1);

@@ -5,6 +5,8 @@
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoLogo.h"
+#include "server/pg/PgCopy.h"
+#include "server/pg/PgSession.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -824,8 +827,31 @@ INSERT INTO VORTA_FIS_INCONSISTENCIA_PENDENTE VALUES
 
 } // namespace
 
+namespace {
+
+// The same data as into a file, written into a file first and copied onto the server in one
+// transaction: the server's previous demo data stays until the new data is whole.
+DemoSummary writeDemoServer(const QString& uri, const DemoOptions& options)
+{
+    pg_conn* server = pg::openSession(uri); // refused before the long work when unreachable
+    auto disconnect = onExit([server] { pg::closeSession(server); });
+    QTemporaryDir folder;
+    if (!folder.isValid()) throw ServerError("Não foi possível criar uma pasta temporária: " + folder.errorString());
+    const DemoSummary summary = writeDemoDatabase(folder.filePath("demo.db"), options);
+    SessionOptions readOnly;
+    readOnly.readOnly = true;
+    readOnly.create = false;
+    sqlite3* file = openSession(folder.filePath("demo.db"), readOnly);
+    auto closeFile = onExit([file] { closeSession(file); });
+    pg::copySuiteDatabase(file, server);
+    return summary;
+}
+
+} // namespace
+
 DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options)
 {
+    if (pg::isServerUri(path)) return writeDemoServer(path, options);
     if (path.trimmed().isEmpty()) throw ServerError("O caminho do banco de dados está vazio.");
     // Written under a new name beside the target and moved over it once whole: a failure (a
     // full disk) leaves the previous database as it was. A link is followed, not replaced.

@@ -27,7 +27,8 @@ struct DemoSummary
 // branches, an affiliate and a branch company, a five-level chart of accounts, a cost-object
 // tree with attributes, banks, customers and suppliers, standard histories, two fiscal years
 // (2025 and 2026) of balanced entries with book counters, opening balances, released closings
-// and integration history. The same options always write the same data.
+// and integration history. The same options always write the same data. A PostgreSQL
+// connection URI as `path` writes the same data onto that server, replacing the suite's schemas.
 DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options);
 
 } // namespace server::demo

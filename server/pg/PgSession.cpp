@@ -44,7 +44,9 @@ pg_conn* openSession(const QString& uri)
     const QByteArray utf8 = uri.toUtf8();
     // Settings the module's reading relies on, whatever the server's defaults.
     const char* keys[] = {"dbname", "client_encoding", "options", "connect_timeout", nullptr};
-    const char* values[] = {utf8.constData(), "UTF8", "-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601", "10", nullptr};
+    const char* values[] = {utf8.constData(), "UTF8",
+                            "-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601 -c client_min_messages=warning", "10",
+                            nullptr};
     pg_conn* connection = PQconnectdbParams(keys, values, 1); // 1: dbname holds the URI
     if (!connection) throw ServerError("Sem memória para abrir a conexão com o servidor PostgreSQL.");
     if (PQstatus(connection) != CONNECTION_OK) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct pg_conn;
+struct pg_result;
+
+namespace server::pg {
+
+// Runs statements that return no rows (already in PostgreSQL's dialect). Throws ServerError
+// with the server's message.
+void exec(pg_conn* connection, const QString& sql);
+
+// The rows of a query as text, NULL as a null QString; for the server's own small lookups.
+QList<QStringList> rows(pg_conn* connection, const QString& sql);
+
+// The server's message for a failed result, in one line.
+QString errorOf(const pg_result* result);
+
+} // namespace server::pg
