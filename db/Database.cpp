@@ -3,8 +3,10 @@
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/SqliteStatement.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
+#include "server/sql/Translator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +109,29 @@ sqlite3* Database::handle()
         afterConnect(*this);
     }
     return m_handle;
+}
+
+std::vector<std::unique_ptr<Statement>> Database::prepare(const QString& oracleSql)
+{
+    sqlite3* connection = handle();
+    server::sql::Translation translation;
+    try {
+        translation = server::sql::translateCached(oracleSql);
+    } catch (const std::exception& e) {
+        throw DatabaseError(QString::fromUtf8(e.what()));
+    }
+    std::vector<std::unique_ptr<Statement>> statements;
+    for (const QString& text : translation.statements)
+        statements.push_back(std::make_unique<SqliteStatement>(connection, text));
+    return statements;
+}
+
+void Database::run(const char* sql)
+{
+    sqlite3* connection = handle();
+    server::ConnectionLock lock(connection);
+    if (sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError(server::lastError(connection));
 }
 
 void Database::attach(Query* q)

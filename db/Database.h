@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct sqlite3;
 namespace db {
 
 class Query;
+class Statement;
 
 // A connection component. It either runs on a handle adopted from the host (no connect step;
 // closing only detaches) or, when a query needs it while nothing is adopted, opens a
@@ -33,6 +35,12 @@ public:
 
     // The handle queries run on; opens an own connection when none is there.
     sqlite3* handle();
+
+    // The statements that stand for one text of the module's SQL, translated for this
+    // connection's server and prepared on it (an anonymous block gives several).
+    std::vector<std::unique_ptr<Statement>> prepare(const QString& oracleSql);
+    // Runs a statement of the connection's own housekeeping (savepoints), in the server's SQL.
+    void run(const char* sql);
 
     // A write transaction: the database's write lock is taken at once, waiting at most the
     // connection's busy time for another user's. Throws DatabaseError, in the user's words,

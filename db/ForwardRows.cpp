@@ -2,8 +2,8 @@
 
 namespace db {
 
-ForwardRows::ForwardRows(sqlite3_stmt* stmt, std::function<void(int)> fetched, int keptBehind)
-    : m_reader(stmt, std::move(fetched)), m_keptBehind(keptBehind)
+ForwardRows::ForwardRows(std::unique_ptr<RowSource> source, int keptBehind)
+    : m_reader(std::move(source)), m_keptBehind(keptBehind)
 {}
 
 ForwardRows::~ForwardRows()
@@ -20,7 +20,7 @@ ForwardRows::~ForwardRows()
 bool ForwardRows::fill(RowSet& block)
 {
     while (block.rowCount() < blockRows)
-        if (!m_reader.readRow(block)) return false;
+        if (!m_reader->readRow(block)) return false;
     return true;
 }
 
@@ -32,7 +32,7 @@ void ForwardRows::readAhead()
             m_changed.wait(lock, [&] { return m_stop || m_ready.size() < blocksAhead; });
             if (m_stop) return;
         }
-        auto block = std::make_unique<RowSet>(m_reader.columnCount());
+        auto block = std::make_unique<RowSet>(m_reader->columnCount());
         bool more = false;
         std::exception_ptr failure;
         try {
@@ -54,10 +54,10 @@ void ForwardRows::readAhead()
 std::unique_ptr<RowSet> ForwardRows::nextBlock()
 {
     if (!m_thread.joinable()) {
-        auto block = std::make_unique<RowSet>(m_reader.columnCount());
+        auto block = std::make_unique<RowSet>(m_reader->columnCount());
         const bool more = fill(*block);
         if (more) {
-            m_reader.stopReporting(); // the count of rows read is said by the caller's thread only
+            m_reader->stopReporting(); // the count of rows read is said by the caller's thread only
             m_thread = std::thread([this] { readAhead(); });
         } else {
             m_readAll = true;

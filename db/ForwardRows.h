@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/RowReader.h"
+#include "db/Statement.h"
 
 #include <condition_variable>
 #include <deque>
@@ -24,12 +24,12 @@ namespace db {
 class ForwardRows
 {
 public:
-    ForwardRows(sqlite3_stmt* stmt, std::function<void(int)> fetched, int keptBehind);
+    ForwardRows(std::unique_ptr<RowSource> source, int keptBehind);
     ~ForwardRows(); // stops the reading thread; the statement is then the caller's to reset
     ForwardRows(const ForwardRows&) = delete;
     ForwardRows& operator=(const ForwardRows&) = delete;
 
-    const std::vector<QString>& names() const { return m_reader.names(); }
+    const std::vector<QString>& names() const { return m_reader->names(); }
     // Whether row `row` exists, reading up to it; false past the last row. Rethrows the
     // reading's failure.
     bool reach(int row);
@@ -57,7 +57,7 @@ private:
     bool fill(RowSet& block);
     void readAhead();
 
-    RowReader m_reader;
+    std::unique_ptr<RowSource> m_reader;
     int m_keptBehind;
     std::deque<std::unique_ptr<RowSet>> m_blocks; // held, in row order
     int m_first = 0;                              // the row the first block starts with

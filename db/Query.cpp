@@ -4,68 +4,17 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "db/RowReader.h"
 #include "server/sql/Node.h"
 #include "server/sql/Tokenizer.h"
-#include "server/sql/Translator.h"
 
 #include <algorithm>
 #include <functional>
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace db {
 
 namespace {
-
-QString errorOf(sqlite3_stmt* stmt)
-{
-    return server::lastError(sqlite3_db_handle(stmt));
-}
-
-// A statement of the connection's own housekeeping (savepoints); it must not fail unseen.
-void run(sqlite3* handle, const char* sql)
-{
-    server::ConnectionLock lock(handle);
-    char* error = nullptr;
-    if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        sqlite3_free(error);
-        throw DatabaseError(server::lastError(handle));
-    }
-}
-
-void bindValue(sqlite3_stmt* stmt, int i, const Value& v)
-{
-    switch (v.type()) {
-    case Value::Type::Null:
-        sqlite3_bind_null(stmt, i);
-        break;
-    case Value::Type::Number: {
-        double d = v.toDouble();
-        if (d == double(static_cast<long long>(d)) && std::abs(d) < 9e15)
-            sqlite3_bind_int64(stmt, i, static_cast<long long>(d));
-        else sqlite3_bind_double(stmt, i, d);
-        break;
-    }
-    case Value::Type::Text: {
-        QByteArray utf8 = v.toString().toUtf8();
-        if (utf8.isEmpty()) sqlite3_bind_null(stmt, i); // an empty text is NULL
-        else sqlite3_bind_text(stmt, i, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-        break;
-    }
-    case Value::Type::Date: {
-        QByteArray iso = v.toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
-        sqlite3_bind_text(stmt, i, iso.constData(), iso.size(), SQLITE_TRANSIENT);
-        break;
-    }
-    case Value::Type::Blob: {
-        QByteArray bytes = v.toBytes();
-        sqlite3_bind_blob(stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
 
 int compareValues(const Value& a, const Value& b)
 {
@@ -162,64 +111,34 @@ void Query::prepare()
         m_db->attach(this);
     }
     if (!m_db) throw DatabaseError("Consulta sem conexão com o banco de dados.");
-    sqlite3* handle = m_db->handle();
-    server::sql::Translation translation;
-    try {
-        translation = server::sql::translateCached(sqlText());
-    } catch (const std::exception& e) {
-        throw DatabaseError(QString::fromUtf8(e.what()));
-    }
-    for (const QString& text : translation.statements) {
-        sqlite3_stmt* stmt = nullptr;
-        QByteArray utf8 = text.toUtf8();
-        const char* tail = nullptr;
-        server::ConnectionLock lock(handle);
-        if (sqlite3_prepare_v3(handle, utf8.constData(), utf8.size(), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
-            != SQLITE_OK) {
-            QString message = server::lastError(handle);
-            unprepare();
-            throw DatabaseError(message);
-        }
-        if (stmt) m_statements.push_back(stmt);
-        // a second command after the first would never run: refused rather than dropped
-        if (tail && !QByteArray(tail).replace(';', ' ').trimmed().isEmpty()) {
-            unprepare();
-            throw DatabaseError(QString::fromUtf8("O texto SQL tem mais de um comando; execute um de cada vez."));
-        }
-    }
+    m_statements = m_db->prepare(sqlText());
 }
 
 bool Query::returnsRows()
 {
     prepare();
-    return m_statements.size() == 1 && sqlite3_column_count(m_statements[0]) > 0;
+    return m_statements.size() == 1 && m_statements[0]->returnsRows();
 }
 
 void Query::unprepare()
 {
     if (m_forward) close(); // its reading thread ends before the statement goes
-    for (sqlite3_stmt* s : m_statements) sqlite3_finalize(s);
     m_statements.clear();
 }
 
-void Query::bindAll(sqlite3_stmt* stmt)
+ParamLookup Query::paramLookup() const
 {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    int count = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= count; ++i) {
-        const char* name = sqlite3_bind_parameter_name(stmt, i);
-        if (!name) continue;
-        auto it = m_params.constFind(QString::fromUtf8(name + 1).toUpper());
-        if (it != m_params.constEnd()) bindValue(stmt, i, it->value);
-    }
+    return [this](const QString& name) -> const Value* {
+        auto it = m_params.constFind(name);
+        return it == m_params.constEnd() ? nullptr : &it->value;
+    };
 }
 
 void Query::open()
 {
     close();
     if (!returnsRows()) throw DatabaseError("O comando SQL não retorna linhas e não pode ser aberto como consulta.");
-    sqlite3_stmt* stmt = m_statements[0];
+    Statement& stmt = *m_statements[0];
     if (m_rowsKeptBehind > 0) {
         auto closeAgain = server::onFailure([this] { close(); }); // a failed sort leaves it closed
         readFromStart(stmt);
@@ -228,7 +147,6 @@ void Query::open()
         first();
         return;
     }
-    bindAll(stmt);
     loadRows(stmt);
     m_open = true;
     m_visible.clear();
@@ -236,21 +154,20 @@ void Query::open()
     first();
 }
 
-void Query::loadRows(sqlite3_stmt* stmt)
+void Query::loadRows(Statement& stmt)
 {
-    RowReader reader(stmt, m_db->rowsFetched);
-    auto rows = std::make_unique<RowSet>(reader.columnCount());
-    while (reader.readRow(*rows)) {}
-    m_fieldNames = reader.names();
+    const auto reader = stmt.read(paramLookup(), m_db->rowsFetched);
+    auto rows = std::make_unique<RowSet>(reader->columnCount());
+    while (reader->readRow(*rows)) {}
+    m_fieldNames = reader->names();
     m_fieldLookup.clear();
     m_rows = std::move(rows);
 }
 
-void Query::readFromStart(sqlite3_stmt* stmt)
+void Query::readFromStart(Statement& stmt)
 {
     m_forward.reset(); // its reading ends before the statement starts again
-    bindAll(stmt);
-    m_forward = std::make_unique<ForwardRows>(stmt, m_db->rowsFetched, m_rowsKeptBehind);
+    m_forward = std::make_unique<ForwardRows>(stmt.read(paramLookup(), m_db->rowsFetched), m_rowsKeptBehind);
     m_fieldNames = m_forward->names();
     m_fieldLookup.clear();
 }
@@ -282,7 +199,7 @@ void Query::close()
     m_rows.reset();
     if (m_forward) {
         m_forward.reset();
-        sqlite3_reset(m_statements[0]); // ends its read of the database
+        m_statements[0]->reset(); // ends its read of the database
     }
     m_visible.clear();
     m_pos = 0;
@@ -293,32 +210,18 @@ int Query::execute()
 {
     close();
     prepare();
-    sqlite3* handle = m_db->handle();
     const bool several = m_statements.size() > 1;
     // The statements of a block succeed or fail together, as one statement of the server.
-    if (several) run(handle, "SAVEPOINT LIVROS_BLOCO");
+    if (several) m_db->run("SAVEPOINT LIVROS_BLOCO");
     auto undo = server::onFailure([&] {
         if (several) {
-            run(handle, "ROLLBACK TO LIVROS_BLOCO");
-            run(handle, "RELEASE LIVROS_BLOCO");
+            m_db->run("ROLLBACK TO SAVEPOINT LIVROS_BLOCO");
+            m_db->run("RELEASE SAVEPOINT LIVROS_BLOCO");
         }
     });
     int changed = 0;
-    for (sqlite3_stmt* stmt : m_statements) {
-        bindAll(stmt);
-        server::ConnectionLock lock(handle);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
-        if (rc != SQLITE_DONE) {
-            QString message = errorOf(stmt);
-            sqlite3_reset(stmt);
-            if (rc == SQLITE_INTERRUPT) throw Cancelled();
-            throw DatabaseError(message);
-        }
-        changed += sqlite3_changes(handle);
-        sqlite3_reset(stmt);
-    }
-    if (several) run(handle, "RELEASE LIVROS_BLOCO");
+    for (const auto& stmt : m_statements) changed += stmt->execute(paramLookup());
+    if (several) m_db->run("RELEASE SAVEPOINT LIVROS_BLOCO");
     return changed;
 }
 
@@ -363,7 +266,7 @@ void Query::first()
     requireOpen();
     if (m_forward) {
         if (m_editing) post();
-        if (m_forward->firstHeld() > 0) readFromStart(m_statements[0]); // a second pass reads again
+        if (m_forward->firstHeld() > 0) readFromStart(*m_statements[0]); // a second pass reads again
         m_pos = 0;
         m_bof = true;
         m_eof = !m_forward->reach(0);

@@ -2,14 +2,13 @@
 
 #include "db/ForwardRows.h"
 #include "db/RowSet.h"
+#include "db/Statement.h"
 #include "db/Value.h"
 
 #include <QHash>
 #include <QStringList>
 #include <memory>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace db {
 
@@ -131,9 +130,9 @@ private:
     void setCurrentValue(int column, const Value& v);
     void requireOpen() const;
     int currentRow() const; // row index in the row set, -1 when none
-    void bindAll(sqlite3_stmt* stmt);
-    void loadRows(sqlite3_stmt* stmt);
-    void readFromStart(sqlite3_stmt* stmt);
+    ParamLookup paramLookup() const;
+    void loadRows(Statement& stmt);
+    void readFromStart(Statement& stmt);
     void requireHeld(int row) const;
     Value rowValue(int row, int column) const;
     void applyFilter();
@@ -143,7 +142,7 @@ private:
     QString m_alias; // resolved when the query first needs its connection
     QStringList m_sql;
     QHash<QString, Param> m_params;
-    std::vector<sqlite3_stmt*> m_statements;
+    std::vector<std::unique_ptr<Statement>> m_statements;
     std::unique_ptr<RowSet> m_rows;
     std::unique_ptr<ForwardRows> m_forward; // instead of m_rows when read forward
     int m_rowsKeptBehind = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/RowSet.h"
+#include "db/Statement.h"
 
 #include <functional>
 #include <vector>
@@ -12,20 +12,15 @@ namespace db {
 // Steps a bound statement and appends its rows to row sets: numbers as the decimals they stand
 // for, dates recognised from their stored text. Every 20,000 rows it tells `fetched` how many it
 // has read (the batch commands' progress line).
-class RowReader
+class RowReader : public RowSource
 {
 public:
     RowReader(sqlite3_stmt* stmt, std::function<void(int)> fetched);
-
-    int columnCount() const { return int(m_names.size()); }
-    const std::vector<QString>& names() const { return m_names; }
+    const std::vector<QString>& names() const override { return m_names; }
     int rowsRead() const { return m_read; }
-    // From here on the count of rows read is not told.
-    void stopReporting() { m_fetched = nullptr; }
-
-    // Reads the next row into `rows`; false, with the statement reset, when there is none.
-    // Throws Cancelled when the database's progress handler stopped it, DatabaseError on a failure.
-    bool readRow(RowSet& rows);
+    void stopReporting() override { m_fetched = nullptr; }
+    // At the end the statement is reset.
+    bool readRow(RowSet& rows) override;
 
 private:
     sqlite3_stmt* m_stmt;
