@@ -2,16 +2,19 @@
 #include "server/ScopeExit.h"
 
 #include "db/DatabaseError.h"
+#include "db/PgStatement.h"
 #include "db/Query.h"
 #include "db/SqliteStatement.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
+#include "server/pg/PgSession.h"
 #include "server/sql/Translator.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -40,11 +43,39 @@ void Database::adopt(sqlite3* handle)
     if (handle && !server::isSuiteDatabase(handle))
         throw DatabaseError(QString::fromUtf8("A conexão recebida não é de um banco de dados da suíte Vorta: o módulo "
                                               "não pode trabalhar com ela."));
-    if (m_handle && !m_adopted) server::closeSession(m_handle);
-    if (m_handle && m_progress) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    detachHandles();
     m_handle = handle;
     m_adopted = handle != nullptr;
     installProgress();
+}
+
+void Database::adopt(server::pg::ServerSession* session)
+{
+    detachHandles();
+    m_server = session;
+    m_adopted = session != nullptr;
+}
+
+void Database::adoptHostHandle(void* handle)
+{
+    if (server::pg::isServerSession(handle)) adopt(static_cast<server::pg::ServerSession*>(handle));
+    else adopt(static_cast<sqlite3*>(handle));
+}
+
+// Lets go of the connection: an adopted one stays open for the host, an own one closes.
+void Database::detachHandles()
+{
+    if (m_handle && m_progress) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); // the host's again
+    if (m_handle && !m_adopted) server::closeSession(m_handle);
+    if (m_server && !m_adopted) server::pg::closeServerSession(m_server);
+    m_handle = nullptr;
+    m_server = nullptr;
+    m_adopted = false;
+}
+
+bool Database::cancelRequested() const
+{
+    return std::this_thread::get_id() == m_progressThread && m_progress && m_progress();
 }
 
 void Database::setProgress(std::function<bool()> tick)
@@ -71,10 +102,7 @@ void Database::close()
 {
     for (Query* q : m_queries) q->close();
     for (Query* q : m_queries) q->unprepare();
-    if (m_handle && m_progress) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); // the host's again
-    if (m_handle && !m_adopted) server::closeSession(m_handle);
-    m_handle = nullptr;
-    m_adopted = false;
+    detachHandles();
 }
 
 QString Database::param(const QString& name) const
@@ -88,47 +116,60 @@ QString Database::param(const QString& name) const
 
 sqlite3* Database::handle()
 {
-    if (m_handle) return m_handle;
+    connect();
+    return m_handle;
+}
+
+void Database::connect()
+{
+    if (isConnected()) return;
     QString server = param("SERVER NAME");
     if (server.isEmpty()) throw DatabaseError("Conexão com o banco de dados não configurada (SERVER NAME vazio).");
     try {
-        server::SessionOptions options;
-        options.user = param("USER NAME");
-        options.create = false;
-        m_handle = server::openSession(server, options);
+        if (server::pg::isServerUri(server)) {
+            m_server = server::pg::openServerSession(server, param("USER NAME"));
+        } else {
+            server::SessionOptions options;
+            options.user = param("USER NAME");
+            options.create = false;
+            m_handle = server::openSession(server, options);
+        }
     } catch (const server::ServerError& e) {
         throw DatabaseError(e.message());
     }
     m_adopted = false;
     installProgress();
     if (afterConnect) {
-        auto closeAgain = server::onFailure([this] {
-            server::closeSession(m_handle);
-            m_handle = nullptr;
-        });
+        auto closeAgain = server::onFailure([this] { detachHandles(); });
         afterConnect(*this);
     }
-    return m_handle;
 }
 
 std::vector<std::unique_ptr<Statement>> Database::prepare(const QString& oracleSql)
 {
-    sqlite3* connection = handle();
+    connect();
     server::sql::Translation translation;
     try {
-        translation = server::sql::translateCached(oracleSql);
+        translation = server::sql::translateCached(oracleSql, m_server ? server::sql::Dialect::Postgres
+                                                                       : server::sql::Dialect::Sqlite);
     } catch (const std::exception& e) {
         throw DatabaseError(QString::fromUtf8(e.what()));
     }
     std::vector<std::unique_ptr<Statement>> statements;
-    for (const QString& text : translation.statements)
-        statements.push_back(std::make_unique<SqliteStatement>(connection, text));
+    for (qsizetype i = 0; i < translation.statements.size(); ++i) {
+        if (m_server)
+            statements.push_back(std::make_unique<PgStatement>(
+                m_server, translation.statements[i], translation.parameters[i], [this] { return cancelRequested(); }));
+        else statements.push_back(std::make_unique<SqliteStatement>(m_handle, translation.statements[i]));
+    }
     return statements;
 }
 
 void Database::run(const char* sql)
 {
-    sqlite3* connection = handle();
+    connect();
+    if (m_server) return runOnServer(sql);
+    sqlite3* connection = m_handle;
     server::ConnectionLock lock(connection);
     if (sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DatabaseError(server::lastError(connection));
@@ -156,8 +197,26 @@ Database& Database::byAlias(const QString& alias)
     return *db;
 }
 
+void Database::runOnServer(const char* sql)
+{
+    std::lock_guard lock(m_server->mutex);
+    PGresult* r = PQexec(m_server->connection, sql);
+    const ExecStatusType status = PQresultStatus(r);
+    const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_server->connection)).trimmed();
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const bool lockTimeout = state && QByteArray(state) == "55P03";
+    PQclear(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    if (lockTimeout)
+        throw DatabaseError(QString::fromUtf8("O banco de dados está sendo gravado por outro usuário e continua "
+                                              "bloqueado: tente novamente em instantes."));
+    throw DatabaseError(message);
+}
+
 bool Database::isOwnFile(const QString& path)
 {
+    if (connect(), m_server) return false; // a book is never written into a server
     const char* file = sqlite3_db_filename(handle(), "main");
     if (!file || !*file || path.trimmed().isEmpty()) return false;
     // a file not written yet resolves through its folder
@@ -175,6 +234,16 @@ bool Database::isOwnFile(const QString& path)
 
 void Database::beginWrite()
 {
+    connect();
+    if (m_server) {
+        // One writer of the suite's books at a time, as on the file: the lock is the server's
+        // and ends with the transaction; another user's is waited for as long as on the file.
+        runOnServer("BEGIN");
+        auto rollBack = server::onFailure([this] { rollback(); });
+        runOnServer("SET LOCAL lock_timeout = '10s'");
+        runOnServer("SELECT pg_advisory_xact_lock(8363)");
+        return;
+    }
     // a read-only connection takes the lock and fails only at the first write
     const int rc = sqlite3_db_readonly(handle(), "main") == 1
                        ? SQLITE_READONLY
@@ -190,6 +259,10 @@ void Database::beginWrite()
 
 void Database::commit()
 {
+    if (m_server) {
+        auto rollBack = server::onFailure([this] { rollback(); });
+        return runOnServer("COMMIT");
+    }
     if (sqlite3_exec(handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString message = server::lastError(handle());
         rollback();
@@ -199,6 +272,12 @@ void Database::commit()
 
 void Database::rollback() noexcept
 {
+    if (m_server) {
+        std::lock_guard lock(m_server->mutex);
+        if (PQtransactionStatus(m_server->connection) != PQTRANS_IDLE)
+            PQclear(PQexec(m_server->connection, "ROLLBACK"));
+        return;
+    }
     if (m_handle && !sqlite3_get_autocommit(m_handle)) sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

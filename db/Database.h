@@ -8,6 +8,9 @@
 #include <vector>
 
 struct sqlite3;
+namespace server::pg {
+struct ServerSession;
+}
 
 namespace db {
 
@@ -27,13 +30,20 @@ public:
 
     // Runs on the host's open handle. No connect event fires.
     void adopt(sqlite3* handle);
+    void adopt(server::pg::ServerSession* session);
+    // The host's handle as it crosses the module's border untyped: a session on the suite's
+    // PostgreSQL server or an SQLite connection.
+    void adoptHostHandle(void* handle);
     // Closes every open query, then detaches an adopted handle or closes an own connection.
     void close();
 
-    bool isConnected() const { return m_handle != nullptr; }
+    bool isConnected() const { return m_handle != nullptr || m_server != nullptr; }
+    // Whether the connection is to a PostgreSQL server (else to a database file).
+    bool isServer() const { return m_server != nullptr; }
     bool isAdopted() const { return m_adopted; }
 
-    // The handle queries run on; opens an own connection when none is there.
+    // The database file's handle (nullptr on a server); opens an own connection when none is
+    // there.
     sqlite3* handle();
 
     // The statements that stand for one text of the module's SQL, translated for this
@@ -54,7 +64,7 @@ public:
     bool isOwnFile(const QString& path);
 
     // Parameter list, one "NAME=VALUE" line per parameter. The own connection opens the file
-    // named by "SERVER NAME" as the login "USER NAME".
+    // or the server (a postgresql:// URI) named by "SERVER NAME" as the login "USER NAME".
     void setParams(const QStringList& lines) { m_params = lines; }
     const QStringList& params() const { return m_params; }
     QString param(const QString& name) const; // empty when absent
@@ -81,11 +91,16 @@ public:
 
 private:
     static int onProgress(void* database);
+    void connect();
+    void runOnServer(const char* sql);
+    void detachHandles();
+    bool cancelRequested() const;
     void installProgress();
     std::function<bool()> m_progress;
     // The thread the progress is told on: a query's rows read ahead on another thread say nothing.
     std::atomic<std::thread::id> m_progressThread;
     sqlite3* m_handle = nullptr;
+    server::pg::ServerSession* m_server = nullptr;
     bool m_adopted = false;
     QStringList m_params;
     std::vector<Query*> m_queries;

@@ -156,7 +156,7 @@ void Query::open()
 
 void Query::loadRows(Statement& stmt)
 {
-    const auto reader = stmt.read(paramLookup(), m_db->rowsFetched);
+    const auto reader = stmt.read(paramLookup(), m_db->rowsFetched, false);
     auto rows = std::make_unique<RowSet>(reader->columnCount());
     while (reader->readRow(*rows)) {}
     m_fieldNames = reader->names();
@@ -167,7 +167,7 @@ void Query::loadRows(Statement& stmt)
 void Query::readFromStart(Statement& stmt)
 {
     m_forward.reset(); // its reading ends before the statement starts again
-    m_forward = std::make_unique<ForwardRows>(stmt.read(paramLookup(), m_db->rowsFetched), m_rowsKeptBehind);
+    m_forward = std::make_unique<ForwardRows>(stmt.read(paramLookup(), m_db->rowsFetched, true), m_rowsKeptBehind);
     m_fieldNames = m_forward->names();
     m_fieldLookup.clear();
 }

@@ -9,11 +9,6 @@
 
 namespace db {
 
-namespace {
-
-constexpr qint64 notADate = std::numeric_limits<qint64>::min();
-
-// "YYYY-MM-DD HH:MM:SS" as milliseconds, or notADate when the text is not a stored date.
 qint64 isoDateMsecs(const unsigned char* t, int n)
 {
     if (n != 19 && n != 10) return notADate;
@@ -37,8 +32,6 @@ qint64 isoDateMsecs(const unsigned char* t, int n)
     if (!date.isValid() || h > 23 || mi > 59 || s > 59) return notADate;
     return (date.toJulianDay() - 2440588) * 86400000LL + ((h * 60 + mi) * 60 + s) * 1000LL;
 }
-
-} // namespace
 
 RowReader::RowReader(sqlite3_stmt* stmt, std::function<void(int)> fetched) : m_stmt(stmt), m_fetched(std::move(fetched))
 {

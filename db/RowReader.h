@@ -3,11 +3,17 @@
 #include "db/Statement.h"
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 struct sqlite3_stmt;
 
 namespace db {
+
+constexpr qint64 notADate = std::numeric_limits<qint64>::min();
+// A stored date's text, "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD", as milliseconds since 1970, or
+// notADate when the text is not one.
+qint64 isoDateMsecs(const unsigned char* text, int size);
 
 // Steps a bound statement and appends its rows to row sets: numbers as the decimals they stand
 // for, dates recognised from their stored text. Every 20,000 rows it tells `fetched` how many it

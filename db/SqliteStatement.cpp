@@ -83,7 +83,7 @@ void SqliteStatement::bindAll(const ParamLookup& params)
     }
 }
 
-std::unique_ptr<RowSource> SqliteStatement::read(const ParamLookup& params, std::function<void(int)> fetched)
+std::unique_ptr<RowSource> SqliteStatement::read(const ParamLookup& params, std::function<void(int)> fetched, bool)
 {
     bindAll(params);
     return std::make_unique<RowReader>(m_stmt, std::move(fetched));

@@ -17,7 +17,8 @@ public:
     SqliteStatement(sqlite3* handle, const QString& sql);
     ~SqliteStatement() override;
     bool returnsRows() const override;
-    std::unique_ptr<RowSource> read(const ParamLookup& params, std::function<void(int)> fetched) override;
+    std::unique_ptr<RowSource> read(const ParamLookup& params, std::function<void(int)> fetched,
+                                    bool streamed) override;
     int execute(const ParamLookup& params) override;
     void reset() override;
 

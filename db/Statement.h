@@ -34,8 +34,10 @@ public:
     virtual ~Statement() = default;
     virtual bool returnsRows() const = 0;
     // Starts the statement with the parameters' values. Every 20,000 rows the source tells
-    // `fetched` how many it has read.
-    virtual std::unique_ptr<RowSource> read(const ParamLookup& params, std::function<void(int)> fetched) = 0;
+    // `fetched` how many it has read. `streamed`: the rows are read a block at a time, on
+    // another thread, while the caller runs other statements on the connection.
+    virtual std::unique_ptr<RowSource> read(const ParamLookup& params, std::function<void(int)> fetched,
+                                            bool streamed) = 0;
     // Runs a statement that returns no rows to its end; the number of rows it changed.
     virtual int execute(const ParamLookup& params) = 0;
     virtual void reset() = 0;

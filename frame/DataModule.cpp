@@ -85,15 +85,15 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
     }
 }
 
-void TDataModule_Library::adopt(sqlite3* hostHandle)
+void TDataModule_Library::adopt(void* hostHandle)
 {
     for (db::Query* q : Database1.queries()) q->close();             // 1. close the data sets
     Database1.close();                                               // 2. detach (never closes the host's)
-    Database1.adopt(hostHandle);                                     // 3. no connect step on adoption
+    Database1.adoptHostHandle(hostHandle);                           // 3. no connect step on adoption
     const QString parameters = LeParametrosSessao();                 // 4.
-    Database1.adopt(nullptr);                                        // 5.
+    Database1.adoptHostHandle(nullptr);                              // 5.
     Database1.setParams(parameters.split('\n', Qt::SkipEmptyParts)); // 6.
-    Database1.adopt(hostHandle);                                     // 7.
+    Database1.adoptHostHandle(hostHandle);                           // 7.
     bool ok = false;                                                 // 8.
     int language = Database1.param("LANGUAGE").toInt(&ok);
     siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);

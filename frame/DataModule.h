@@ -29,7 +29,7 @@ public:
     static constexpr const char* localizerFile = "traducaodevexpress.ini";
 
     // DBSync's adoption of the host's connection, session settings and language.
-    void adopt(sqlite3* hostHandle);
+    void adopt(void* hostHandle); // an SQLite connection or a server session
 
     // Reads the "*BDE*" session settings the host left, in their order, as NAME=VALUE lines,
     // and deletes them.

@@ -26,10 +26,10 @@ const char* const usage = "uso: livros gui [--db ARQUIVO] [--language 1|2|3] [--
 
 // The settings the suite's host leaves for the module, one "*BDE*" row per connection
 // parameter, in order.
-void leaveSessionSettings(sqlite3* db, const QStringList& parameters)
+void leaveSessionSettings(void* hostHandle, const QStringList& parameters)
 {
     db::Database database;
-    database.adopt(db);
+    database.adoptHostHandle(hostHandle);
     db::Query insert(database);
     insert.setSql("INSERT INTO VORTA.VORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:nome, :valor, :ordem)");
     int order = 0;

@@ -17,7 +17,8 @@ namespace {
 
 const char* const usage =
     "uso: livros sql --db ARQUIVO [--param NOME=VALOR]... [--company N] [--user NOME] [--] \"SQL\"\n"
-    "     livros sql --translate \"SQL\"   mostra o texto que o servidor embutido executa\n"
+    "     livros sql --translate [--postgres] \"SQL\"   mostra o texto que o servidor embutido (ou o\n"
+    "                                  PostgreSQL) executa\n"
     "     livros sql --db ARQUIVO --plan \"SQL\"   mostra o plano de execução\n"
     "  VALOR: número (1234.5), data (31/12/2025 ou 31/12/2025 10:30:00), NULL, 'texto' ou texto";
 
@@ -47,14 +48,16 @@ QString cellText(const db::Value& v)
 
 int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    Arguments a(args, {"db", "param", "company", "user"}, {"help", "translate", "plan"});
+    Arguments a(args, {"db", "param", "company", "user"}, {"help", "translate", "postgres", "plan"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;
     }
     if (a.has("translate")) {
         if (a.positional().size() != 1) throw UsageError("informe exatamente um texto SQL");
-        for (const QString& statement : server::sql::translate(a.positional()[0]).statements) out << statement << ";\n";
+        const auto dialect = a.has("postgres") ? server::sql::Dialect::Postgres : server::sql::Dialect::Sqlite;
+        const auto translation = server::sql::translate(a.positional()[0], server::Catalog::suite(), dialect);
+        for (const QString& statement : translation.statements) out << statement << ";\n";
         return 0;
     }
     if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
@@ -62,18 +65,19 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 
     SuiteSession session(a.value("db"), false, a.integer("company", 0), a.value("user"));
     db::Database database;
-    database.adopt(session.handle());
+    database.adoptHostHandle(session.handle());
     db::Query q(database);
     if (a.has("plan")) {
+        if (!session.file()) throw UsageError("--plan mostra o plano do servidor embutido: informe um arquivo");
         // the plan of the statement the embedded server runs
         const QStringList statements = server::sql::translate(a.positional()[0]).statements;
         q.setSql("SELECT 1 FROM DUAL"); // parameters only
         for (const QString& statement : statements) {
             sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(session.handle(), ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1,
-                                   &stmt, nullptr)
+            if (sqlite3_prepare_v2(session.file(), ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1, &stmt,
+                                   nullptr)
                 != SQLITE_OK)
-                throw db::DatabaseError(server::lastError(session.handle()));
+                throw db::DatabaseError(server::lastError(session.file()));
             while (sqlite3_step(stmt) == SQLITE_ROW)
                 out << sqlite3_column_int(stmt, 0) << '\t' << sqlite3_column_int(stmt, 1) << '\t'
                     << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) << '\n';

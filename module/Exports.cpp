@@ -22,7 +22,7 @@ __attribute__((destructor)) static void livrosUnload()
 
 LIVROS_EXPORT void DBSync(void* /*ignored*/, void* hostHandle, void* /*ignored*/)
 {
-    entry::atBorder("DBSync", [hostHandle] { entry::dbSync(static_cast<struct sqlite3*>(hostHandle)); });
+    entry::atBorder("DBSync", [hostHandle] { entry::dbSync(hostHandle); });
 }
 
 LIVROS_EXPORT void Ex_F_RelRazaoContabil(void* /*ignored*/, std::uint8_t modal)

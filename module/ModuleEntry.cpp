@@ -55,7 +55,7 @@ void startup()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
-void dbSync(sqlite3* hostHandle)
+void dbSync(void* hostHandle)
 {
     ModuleApplication::instance().mainWindow();
     // From here on the error window shows every failure, the adoption's own included.

@@ -13,7 +13,7 @@ namespace entry {
 // and the data module (in this order), the short date format. No database work.
 void startup();
 // DBSync: the owner window, the failure handler, the adoption of the host's connection.
-void dbSync(sqlite3* hostHandle);
+void dbSync(void* hostHandle);
 void openLedger(bool modal);
 void openJournal(bool modal);
 // Frees the search dialog, the error window and the data module in this order (each

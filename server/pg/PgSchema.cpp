@@ -4,6 +4,7 @@
 #include "server/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
+#include "server/pg/OracleFunctions.h"
 #include "server/pg/PgExec.h"
 
 #include <QRegularExpression>
@@ -145,13 +146,14 @@ void createSchema(pg_conn* connection)
 {
     QStringList script;
     for (const QString& schema : schemaNames()) script << QString("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema);
+    script << "DROP SCHEMA IF EXISTS ora CASCADE";
     script << "DROP TABLE IF EXISTS public.dual";
     for (const QString& schema : schemaNames()) script << QString("CREATE SCHEMA %1").arg(schema);
     for (const ServerTable& t : serverTables())
         if (!isSessionTable(t.flatName)) script << t.create;
     script << QString("CREATE TABLE %1 (versao integer NOT NULL)").arg(versionTable);
     script << QString("INSERT INTO %1 VALUES (%2)").arg(versionTable).arg(server::schemaVersion);
-    script << userFunction;
+    script << userFunction << oracleFunctionsSql();
     exec(connection, script.join(";\n"));
 }
 

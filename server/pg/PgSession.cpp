@@ -1,6 +1,8 @@
 #include "server/pg/PgSession.h"
 
+#include "server/ScopeExit.h"
 #include "server/SqlExec.h"
+#include "server/pg/PgSchema.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -61,6 +63,43 @@ pg_conn* openSession(const QString& uri)
 void closeSession(pg_conn* connection)
 {
     if (connection) PQfinish(connection);
+}
+
+ServerSession* openServerSession(const QString& uri, const QString& user)
+{
+    auto* session = new ServerSession;
+    auto discard = onFailure([session] { closeServerSession(session); });
+    session->uri = displayUri(uri);
+    session->connection = openSession(uri);
+    if (!isSuiteDatabase(session->connection))
+        throw ServerError(QString("O servidor %1 não tem os esquemas da suíte nesta versão: escreva-os com "
+                                  "\"livros demo-db\" ou peça ao administrador.")
+                              .arg(session->uri));
+    createSessionTables(session->connection);
+    if (!user.isEmpty()) {
+        // the login is the user's text: a parameter, never part of the statement
+        const QByteArray name = user.toUpper().toUtf8();
+        const char* values[] = {name.constData()};
+        PGresult* r = PQexecParams(session->connection, "SELECT set_config('vorta.usuario', $1, false)", 1, nullptr,
+                                   values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        if (!ok) throw ServerError(message);
+    }
+    return session;
+}
+
+void closeServerSession(ServerSession* session)
+{
+    if (!session) return;
+    closeSession(session->connection);
+    delete session;
+}
+
+bool isServerSession(const void* handle)
+{
+    return handle && *static_cast<const std::uint64_t*>(handle) == ServerSession::tagValue;
 }
 
 } // namespace server::pg

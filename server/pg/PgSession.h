@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <mutex>
 
 struct pg_conn;
 
@@ -21,5 +23,29 @@ pg_conn* openSession(const QString& uri);
 
 // Closes a connection opened by openSession.
 void closeSession(pg_conn* connection);
+
+// A session of the suite on a PostgreSQL server, as the host hands it to the module: the
+// connection, ready for the module's SQL, and the lock that lets a book's rows be read on a
+// thread of their own while the caller runs its lookups on the same connection.
+struct ServerSession
+{
+    // Marks the handle as a server session: the module is handed either this or an SQLite
+    // connection through one untyped pointer. An SQLite connection starts with a pointer, and
+    // no pointer of a process has these upper bits set.
+    static constexpr std::uint64_t tagValue = 0x564f525441504731ULL; // "VORTAPG1"
+    std::uint64_t tag = tagValue;
+    pg_conn* connection = nullptr;
+    std::recursive_mutex mutex;
+    QString uri; // as it may be shown (displayUri)
+};
+
+// Opens a session of the suite: the connection (openSession), the suite's schemas checked, the
+// session's own scratch tables created and its login (Oracle's USER; empty: the server login)
+// set. Throws ServerError.
+ServerSession* openServerSession(const QString& uri, const QString& user = QString());
+void closeServerSession(ServerSession* session);
+
+// Whether a host handle is a server session rather than an SQLite connection.
+bool isServerSession(const void* handle);
 
 } // namespace server::pg

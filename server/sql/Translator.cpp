@@ -5,6 +5,7 @@
 #include "server/sql/NamePass.h"
 #include "server/sql/OrderingPass.h"
 #include "server/sql/OuterJoinPass.h"
+#include "server/sql/PostgresPass.h"
 #include "server/sql/RownumPass.h"
 #include "server/sql/SelectListPass.h"
 #include "server/sql/Tokenizer.h"
@@ -15,8 +16,16 @@ namespace server::sql {
 
 namespace {
 
-QString translateStatement(Seq seq, const Catalog& catalog)
+struct Target
 {
+    const Catalog& catalog;
+    Dialect dialect;
+    Translation& out;
+};
+
+void translateStatement(Seq seq, const Target& target)
+{
+    const Catalog& catalog = target.catalog;
     while (!seq.empty() && seq.back().isSymbol(";")) seq.pop_back();
     if (seq.empty()) throw TranslationError("texto SQL vazio");
     applyNames(seq, catalog);
@@ -26,7 +35,8 @@ QString translateStatement(Seq seq, const Catalog& catalog)
     applyOrdering(seq);
     applySelectLiterals(seq);
     applyExpressions(seq);
-    return render(seq);
+    if (target.dialect == Dialect::Postgres) target.out.parameters << applyPostgres(seq, catalog);
+    target.out.statements << render(seq);
 }
 
 bool isProcedureCall(const Seq& s, const Catalog& catalog)
@@ -35,12 +45,12 @@ bool isProcedureCall(const Seq& s, const Catalog& catalog)
 }
 
 // BEGIN stmt; stmt; ... END;  ->  one SQLite statement per PL/SQL statement.
-QStringList translateBlock(const Seq& seq, const Catalog& catalog)
+void translateBlock(const Seq& seq, const Target& target)
 {
+    const Catalog& catalog = target.catalog;
     size_t end = seq.size();
     while (end > 0 && (seq[end - 1].isSymbol(";") || seq[end - 1].isSymbol("/"))) --end;
     if (end < 2 || !seq[end - 1].isWord("END")) throw TranslationError("bloco BEGIN sem END; correspondente");
-    QStringList out;
     Seq current;
     auto flush = [&]() {
         if (current.empty()) return;
@@ -52,9 +62,9 @@ QStringList translateBlock(const Seq& seq, const Catalog& catalog)
         if (isProcedureCall(named, catalog)) {
             Seq call{Node::word("SELECT")};
             call.insert(call.end(), named.begin(), named.end());
-            out << translateStatement(call, catalog);
+            translateStatement(call, target);
         } else {
-            out << translateStatement(current, catalog);
+            translateStatement(current, target);
         }
         current.clear();
     };
@@ -66,29 +76,30 @@ QStringList translateBlock(const Seq& seq, const Catalog& catalog)
         current.push_back(seq[i]);
     }
     flush();
-    return out;
 }
 
 } // namespace
 
-Translation translate(const QString& oracleSql, const Catalog& catalog)
+Translation translate(const QString& oracleSql, const Catalog& catalog, Dialect dialect)
 {
     Seq seq = tokenize(oracleSql);
     Translation t;
+    const Target target{catalog, dialect, t};
     if (!seq.empty() && seq[0].isWord("DECLARE"))
         throw TranslationError("blocos PL/SQL com DECLARE não são suportados pelo servidor embutido");
-    if (!seq.empty() && seq[0].isWord("BEGIN")) t.statements = translateBlock(seq, catalog);
-    else t.statements << translateStatement(seq, catalog);
+    if (!seq.empty() && seq[0].isWord("BEGIN")) translateBlock(seq, target);
+    else translateStatement(seq, target);
     return t;
 }
 
-Translation translateCached(const QString& oracleSql)
+Translation translateCached(const QString& oracleSql, Dialect dialect)
 {
-    static QHash<QString, Translation> cache;
+    static QHash<QString, Translation> caches[2];
+    QHash<QString, Translation>& cache = caches[int(dialect)];
     auto it = cache.constFind(oracleSql);
     if (it != cache.constEnd()) return *it;
     if (cache.size() > 2000) cache.clear(); // texts built per search or per window are few; bound it anyway
-    Translation t = translate(oracleSql);
+    Translation t = translate(oracleSql, Catalog::suite(), dialect);
     cache.insert(oracleSql, t);
     return t;
 }

@@ -11,15 +11,22 @@ namespace server::sql {
 struct Translation
 {
     QStringList statements;
+    // For PostgreSQL, the parameter name of each position ($1, $2, ...) of each statement.
+    QList<QStringList> parameters;
 };
+
+// The server a translation is for: the embedded SQLite file, or a PostgreSQL server.
+enum class Dialect { Sqlite, Postgres };
 
 // Translates an Oracle SQL text for SQLite. The passes run in this order, each on the whole
 // statement: names, hierarchical queries, outer joins, ROWNUM, sort order, select-list
 // literals, expressions.
 // Throws TranslationError for what it cannot carry over faithfully.
-Translation translate(const QString& oracleSql, const Catalog& catalog = Catalog::suite());
+// For PostgreSQL, a last pass carries the SQLite-ready statement over (see applyPostgres).
+Translation translate(const QString& oracleSql, const Catalog& catalog = Catalog::suite(),
+                      Dialect dialect = Dialect::Sqlite);
 
 // As translate(), remembering the result per text: each text is translated once.
-Translation translateCached(const QString& oracleSql);
+Translation translateCached(const QString& oracleSql, Dialect dialect = Dialect::Sqlite);
 
 } // namespace server::sql

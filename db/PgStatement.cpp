@@ -1,0 +1,354 @@
+#include "db/PgStatement.h"
+
+#include "db/DatabaseError.h"
+#include "db/RowReader.h"
+#include "server/ScopeExit.h"
+#include "server/pg/PgSession.h"
+
+#include <QRegularExpression>
+#include <atomic>
+#include <charconv>
+#include <libpq-fe.h>
+#include <poll.h>
+
+namespace db {
+
+namespace {
+
+// Type identifiers of the server's catalog.
+constexpr Oid boolOid = 16, byteaOid = 17, int8Oid = 20, int2Oid = 21, int4Oid = 23, textOid = 25, float4Oid = 700,
+              float8Oid = 701, dateOid = 1082, timestampOid = 1114, numericOid = 1700;
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+QString messageOf(const PGresult* r, pg_conn* connection)
+{
+    if (r) {
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        if (primary) return QString::fromUtf8(primary);
+    }
+    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+}
+
+// Waits for the result of what was sent, letting the caller cancel while the server works.
+Result awaitResult(pg_conn* connection, const std::function<bool()>& cancelRequested)
+{
+    bool cancelled = false;
+    while (PQisBusy(connection)) {
+        pollfd fd{PQsocket(connection), POLLIN, 0};
+        ::poll(&fd, 1, 50);
+        if (!PQconsumeInput(connection)) break;
+        if (!cancelled && cancelRequested && cancelRequested()) {
+            cancelled = true;
+            char reason[256];
+            if (PGcancel* c = PQgetCancel(connection)) {
+                PQcancel(c, reason, sizeof reason);
+                PQfreeCancel(c);
+            }
+        }
+    }
+    Result first(PQgetResult(connection), &PQclear);
+    while (PGresult* more = PQgetResult(connection)) PQclear(more); // a statement sends one
+    if (cancelled && PQresultStatus(first.get()) == PGRES_FATAL_ERROR) throw Cancelled();
+    return first;
+}
+
+void requireStatus(const Result& r, pg_conn* connection, ExecStatusType expected)
+{
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status == expected || (expected == PGRES_COMMAND_OK && status == PGRES_TUPLES_OK)) return;
+    throw DatabaseError(messageOf(r.get(), connection));
+}
+
+bool startsWithQuery(const QString& sql)
+{
+    static const QRegularExpression query(R"(^\s*(/\*.*?\*/\s*|--[^\n]*\n\s*)*(SELECT|WITH|VALUES)\b)",
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    return query.match(sql).hasMatch();
+}
+
+double numberOf(const char* text, int size)
+{
+    double v = 0;
+    std::from_chars(text, text + size, v); // the C format whatever the locale
+    return decimalNumber(v);
+}
+
+// Rows of a result, converted as the row set holds them: numbers as the decimals they are,
+// dates and timestamps as dates, a text column that holds a stored date's text as a date (an
+// expression or a parameter, as the file's rows read).
+class ResultRows
+{
+public:
+    void take(Result r)
+    {
+        m_result = std::move(r);
+        m_row = 0;
+        if (!m_types.empty()) return;
+        for (int c = 0; c < PQnfields(m_result.get()); ++c) {
+            m_names.push_back(QString::fromUtf8(PQfname(m_result.get(), c)).toUpper());
+            m_types.push_back(PQftype(m_result.get(), c));
+        }
+    }
+    bool exhausted() const { return !m_result || m_row >= PQntuples(m_result.get()); }
+    const std::vector<QString>& names() const { return m_names; }
+    void readInto(RowSet& rows)
+    {
+        PGresult* r = m_result.get();
+        for (int c = 0; c < int(m_types.size()); ++c) {
+            if (PQgetisnull(r, m_row, c)) {
+                rows.appendNull(c);
+                continue;
+            }
+            const char* text = PQgetvalue(r, m_row, c);
+            const int size = PQgetlength(r, m_row, c);
+            switch (m_types[c]) {
+            case numericOid:
+            case int2Oid:
+            case int4Oid:
+            case int8Oid:
+            case float4Oid:
+            case float8Oid:
+                rows.appendNumber(c, numberOf(text, size));
+                break;
+            case boolOid:
+                rows.appendNumber(c, text[0] == 't' ? 1 : 0);
+                break;
+            case byteaOid: {
+                size_t length = 0;
+                unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+                rows.append(c, Value::blob(QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length))));
+                PQfreemem(bytes);
+                break;
+            }
+            case dateOid:
+            case timestampOid:
+            case textOid: {
+                const qint64 ms = isoDateMsecs(reinterpret_cast<const unsigned char*>(text), size);
+                if (ms != notADate) {
+                    rows.appendDate(c, ms);
+                    break;
+                }
+                [[fallthrough]];
+            }
+            default:
+                rows.appendText(c, std::string_view(text, size_t(size)));
+            }
+        }
+        rows.endRow();
+        ++m_row;
+    }
+
+private:
+    Result m_result{nullptr, &PQclear};
+    int m_row = 0;
+    std::vector<QString> m_names;
+    std::vector<Oid> m_types;
+};
+
+// Every row in one result.
+class WholeResult : public RowSource
+{
+public:
+    WholeResult(Result r, std::function<void(int)> fetched) : m_fetched(std::move(fetched))
+    {
+        m_rows.take(std::move(r));
+    }
+    const std::vector<QString>& names() const override { return m_rows.names(); }
+    bool readRow(RowSet& rows) override
+    {
+        if (m_rows.exhausted()) {
+            if (m_fetched && m_read >= 20000) m_fetched(m_read);
+            return false;
+        }
+        if (m_fetched && m_read > 0 && m_read % 20000 == 0) m_fetched(m_read);
+        m_rows.readInto(rows);
+        ++m_read;
+        return true;
+    }
+    void stopReporting() override { m_fetched = nullptr; }
+
+private:
+    ResultRows m_rows;
+    std::function<void(int)> m_fetched;
+    int m_read = 0;
+};
+
+// Rows fetched from a cursor a block at a time, under the session's lock.
+class CursorRows : public RowSource
+{
+public:
+    CursorRows(server::pg::ServerSession* session, QByteArray cursor, std::function<void(int)> fetched)
+        : m_session(session), m_fetch("FETCH FORWARD 2000 FROM " + cursor), m_fetched(std::move(fetched))
+    {
+        fetch(); // the first block names the columns
+    }
+    const std::vector<QString>& names() const override { return m_rows.names(); }
+    bool readRow(RowSet& rows) override
+    {
+        if (m_rows.exhausted() && !m_done) fetch();
+        if (m_rows.exhausted()) {
+            if (m_fetched && m_read >= 20000) m_fetched(m_read);
+            return false;
+        }
+        if (m_fetched && m_read > 0 && m_read % 20000 == 0) m_fetched(m_read);
+        m_rows.readInto(rows);
+        ++m_read;
+        return true;
+    }
+    void stopReporting() override { m_fetched = nullptr; }
+
+private:
+    void fetch()
+    {
+        std::lock_guard lock(m_session->mutex);
+        Result r(PQexec(m_session->connection, m_fetch.constData()), &PQclear);
+        requireStatus(r, m_session->connection, PGRES_TUPLES_OK);
+        m_done = PQntuples(r.get()) == 0;
+        m_rows.take(std::move(r));
+    }
+
+    server::pg::ServerSession* m_session;
+    QByteArray m_fetch;
+    ResultRows m_rows;
+    std::function<void(int)> m_fetched;
+    bool m_done = false;
+    int m_read = 0;
+};
+
+std::atomic<int> statementCount{0};
+
+} // namespace
+
+struct PgStatement::Bound
+{
+    QByteArray types; // one letter per parameter: n numeric, d timestamp, b bytes, u the server decides
+    std::vector<Oid> oids;
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    std::vector<int> lengths, formats;
+};
+
+PgStatement::PgStatement(server::pg::ServerSession* session, const QString& sql, const QStringList& parameters,
+                         std::function<bool()> cancelRequested)
+    : m_session(session), m_sql(sql.toUtf8()), m_parameters(parameters), m_cancelRequested(std::move(cancelRequested)),
+      m_returnsRows(startsWithQuery(sql)), m_id(++statementCount)
+{}
+
+PgStatement::~PgStatement()
+{
+    closeCursor();
+    std::lock_guard lock(m_session->mutex);
+    for (const QByteArray& name : m_prepared) PQclear(PQexec(m_session->connection, "DEALLOCATE " + name));
+}
+
+PgStatement::Bound PgStatement::bind(const ParamLookup& params) const
+{
+    Bound b;
+    std::vector<bool> nulls;
+    for (const QString& name : m_parameters) {
+        const Value* v = params(name);
+        QByteArray value;
+        bool null = !v || v->isNull();
+        char type = 'u';
+        Oid oid = 0;
+        int format = 0;
+        if (!null) {
+            switch (v->type()) {
+            case Value::Type::Number:
+                type = 'n', oid = numericOid, value = numberText(v->toDouble()).toUtf8();
+                break;
+            case Value::Type::Date:
+                type = 'd', oid = timestampOid, value = v->toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+                break;
+            case Value::Type::Blob:
+                type = 'b', oid = byteaOid, format = 1, value = v->toBytes();
+                break;
+            default:
+                value = v->toString().toUtf8();
+                null = value.isEmpty(); // an empty text is NULL
+            }
+        }
+        b.types += type;
+        b.oids.push_back(oid);
+        b.values.push_back(value);
+        b.lengths.push_back(int(value.size()));
+        b.formats.push_back(format);
+        nulls.push_back(null);
+    }
+    for (size_t i = 0; i < b.values.size(); ++i) b.pointers.push_back(nulls[i] ? nullptr : b.values[i].constData());
+    return b;
+}
+
+QByteArray PgStatement::preparedName(const Bound& bound)
+{
+    auto it = m_prepared.constFind(bound.types);
+    if (it != m_prepared.constEnd()) return *it;
+    const QByteArray name = "livros_" + QByteArray::number(m_id) + "_" + bound.types;
+    Result r(PQprepare(m_session->connection, name.constData(), m_sql.constData(), int(bound.oids.size()),
+                       bound.oids.data()),
+             &PQclear);
+    requireStatus(r, m_session->connection, PGRES_COMMAND_OK);
+    m_prepared.insert(bound.types, name);
+    return name;
+}
+
+std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::function<void(int)> fetched, bool streamed)
+{
+    closeCursor();
+    const Bound b = bind(params);
+    pg_conn* c = m_session->connection;
+    std::lock_guard lock(m_session->mutex);
+    if (!streamed) {
+        const QByteArray name = preparedName(b);
+        if (!PQsendQueryPrepared(c, name.constData(), int(b.pointers.size()), b.pointers.data(), b.lengths.data(),
+                                 b.formats.data(), 0))
+            throw DatabaseError(messageOf(nullptr, c));
+        Result r = awaitResult(c, m_cancelRequested);
+        requireStatus(r, c, PGRES_TUPLES_OK);
+        return std::make_unique<WholeResult>(std::move(r), std::move(fetched));
+    }
+    // A cursor that outlives the transaction, so that writes between two blocks (the book's
+    // counters) do not end it; the server holds its rows.
+    const QByteArray cursor = "livros_c" + QByteArray::number(m_id);
+    const QByteArray declare = "DECLARE " + cursor + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql;
+    if (!PQsendQueryParams(c, declare.constData(), int(b.pointers.size()), b.oids.data(), b.pointers.data(),
+                           b.lengths.data(), b.formats.data(), 0))
+        throw DatabaseError(messageOf(nullptr, c));
+    Result r = awaitResult(c, m_cancelRequested);
+    requireStatus(r, c, PGRES_COMMAND_OK);
+    m_cursor = cursor;
+    return std::make_unique<CursorRows>(m_session, cursor, std::move(fetched));
+}
+
+int PgStatement::execute(const ParamLookup& params)
+{
+    closeCursor();
+    const Bound b = bind(params);
+    pg_conn* c = m_session->connection;
+    std::lock_guard lock(m_session->mutex);
+    const QByteArray name = preparedName(b);
+    if (!PQsendQueryPrepared(c, name.constData(), int(b.pointers.size()), b.pointers.data(), b.lengths.data(),
+                             b.formats.data(), 0))
+        throw DatabaseError(messageOf(nullptr, c));
+    Result r = awaitResult(c, m_cancelRequested);
+    requireStatus(r, c, PGRES_COMMAND_OK);
+    const char* changed = PQcmdTuples(r.get());
+    return changed && *changed ? QByteArray(changed).toInt() : 0;
+}
+
+void PgStatement::reset()
+{
+    closeCursor();
+}
+
+void PgStatement::closeCursor()
+{
+    if (m_cursor.isEmpty()) return;
+    std::lock_guard lock(m_session->mutex);
+    PQclear(PQexec(m_session->connection, "CLOSE " + m_cursor));
+    m_cursor.clear();
+}
+
+} // namespace db

@@ -1,0 +1,104 @@
+#include "server/sql/PostgresPass.h"
+
+#include "server/pg/PgSchema.h"
+
+namespace server::sql {
+
+namespace {
+
+// Oracle's functions whose PostgreSQL namesakes differ (an empty text is NULL in Oracle, a
+// number reads as text, ...) or are missing: each has its counterpart in the schema "ora".
+// ORA_CONCAT, ORA_NUM and ORA_DIV come from the expression pass.
+bool isOracleFunction(const QString& word)
+{
+    static const char* const names[] = {"SUBSTR", "LENGTH", "TRIM",    "LTRIM",     "RTRIM",   "REPLACE",
+                                        "INSTR",  "CHR",    "TO_CHAR", "TO_NUMBER", "TO_DATE", "TRUNC",
+                                        "LPAD",   "RPAD",   "SYSDATE", "IFNULL"};
+    for (const char* n : names)
+        if (word == QLatin1String(n)) return true;
+    return word.startsWith("ORA_");
+}
+
+// Words after which a subquery in FROM has no alias of its own.
+bool endsFromItem(const Node& n)
+{
+    static const char* const words[] = {"WHERE", "GROUP",  "ORDER",  "UNION", "INTERSECT", "EXCEPT", "LEFT",
+                                        "RIGHT", "INNER",  "JOIN",   "CROSS", "FULL",      "ON",     "HAVING",
+                                        "LIMIT", "OFFSET", "WINDOW", "USING", "NATURAL"};
+    if (!n.isWord()) return true;
+    for (const char* w : words)
+        if (n.text == QLatin1String(w)) return true;
+    return false;
+}
+
+bool isSubquery(const Node& n)
+{
+    return n.isGroup() && !n.children.empty() && (n.children[0].isWord("SELECT") || n.children[0].isWord("WITH"));
+}
+
+struct Rewriter
+{
+    const Catalog& catalog;
+    QStringList parameters;
+    int aliases = 0;
+
+    void rewrite(Seq& seq)
+    {
+        bool inFrom = false;
+        for (size_t i = 0; i < seq.size(); ++i) {
+            Node& n = seq[i];
+            const bool beforeGroup = i + 1 < seq.size() && seq[i + 1].isGroup();
+            if (n.isGroup()) {
+                rewrite(n.children);
+                const bool fromItem =
+                    i > 0
+                    && (seq[i - 1].isWord("FROM") || seq[i - 1].isWord("JOIN") || (inFrom && seq[i - 1].isSymbol(",")));
+                if (fromItem && isSubquery(n) && (i + 1 == seq.size() || endsFromItem(seq[i + 1])))
+                    seq.insert(seq.begin() + i + 1, Node::word(QString("ora_sub_%1").arg(++aliases)));
+                continue;
+            }
+            if (n.kind == Kind::Parameter) {
+                const QString name = n.text.mid(1).toUpper();
+                int position = parameters.indexOf(name);
+                if (position < 0) {
+                    parameters << name;
+                    position = int(parameters.size()) - 1;
+                }
+                n.text = QString("$%1").arg(position + 1);
+                continue;
+            }
+            if (!n.isWord()) continue;
+            if (n.isWord("FROM")) inFrom = true;
+            else if (n.isWord("WHERE") || n.isWord("GROUP") || n.isWord("ORDER") || n.isWord("SELECT") || n.isWord("ON")
+                     || n.isWord("HAVING"))
+                inFrom = false;
+            const bool afterDot = i > 0 && seq[i - 1].isSymbol(".");
+            if (afterDot) continue;
+            if (n.isWord("IS") && beforeGroup) {
+                // DECODE's comparison, which matches NULL with NULL
+                n.text = "IS NOT DISTINCT FROM";
+            } else if (n.isWord("NUMBER") && i > 0 && seq[i - 1].isWord("AS")) {
+                n.text = "numeric";
+            } else if (n.isWord("USER") && beforeGroup) {
+                n.text = "vorta.ora_user";
+            } else if (beforeGroup && isOracleFunction(n.text)) {
+                n.text = n.text == "IFNULL"          ? "ora.nvl"
+                         : n.text.startsWith("ORA_") ? "ora." + n.text.mid(4).toLower()
+                                                     : "ora." + n.text.toLower();
+            } else if (catalog.isRoutine(n.text) || catalog.isTable(n.text) || n.text == "DUAL") {
+                n.text = pg::serverName(n.text);
+            }
+        }
+    }
+};
+
+} // namespace
+
+QStringList applyPostgres(Seq& seq, const Catalog& catalog)
+{
+    Rewriter r{catalog, {}};
+    r.rewrite(seq);
+    return r.parameters;
+}
+
+} // namespace server::sql
