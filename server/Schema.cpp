@@ -3,6 +3,8 @@
 
 #include "server/SqlExec.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace server {
@@ -319,6 +321,21 @@ const QStringList& tableNames()
         return out;
     }();
     return names;
+}
+
+QString primaryKeyOf(const QString& flatTable)
+{
+    static const QHash<QString, QString> keys = [] {
+        QHash<QString, QString> out;
+        static const QRegularExpression table(R"(CREATE TABLE (\w+) \(([^;]*)\);)");
+        static const QRegularExpression key(R"((\w+) [\w()]+ PRIMARY KEY)");
+        for (auto it = table.globalMatch(QString::fromUtf8(ddl)); it.hasNext();) {
+            const auto m = it.next();
+            if (const auto k = key.match(m.captured(2)); k.hasMatch()) out.insert(m.captured(1), k.captured(1));
+        }
+        return out;
+    }();
+    return keys.value(flatTable);
 }
 
 } // namespace server

@@ -24,4 +24,7 @@ void createSessionTables(sqlite3* db);
 // Flattened names of every stored table and view (VORTA_FIS_EMPRESA, ...).
 const QStringList& tableNames();
 
+// The single column that identifies a row of a stored table; empty when it has none.
+QString primaryKeyOf(const QString& flatTable);
+
 } // namespace server

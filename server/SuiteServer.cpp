@@ -17,13 +17,6 @@ namespace server {
 
 namespace {
 
-QString defaultUser()
-{
-    QString user = qEnvironmentVariable("LIVROS_USER");
-    if (user.isEmpty()) user = qEnvironmentVariable("USER", "VORTA");
-    return user.toUpper();
-}
-
 // This user may write the file or folder.
 bool writable(const QString& path)
 {
@@ -59,6 +52,13 @@ void prepareSchema(sqlite3* db, const QString& path, bool created, bool readOnly
 }
 
 } // namespace
+
+QString defaultUser()
+{
+    QString user = qEnvironmentVariable("LIVROS_USER");
+    if (user.isEmpty()) user = qEnvironmentVariable("USER", "VORTA");
+    return user.toUpper();
+}
 
 sqlite3* openSession(const QString& path, const SessionOptions& options)
 {

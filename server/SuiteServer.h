@@ -17,6 +17,10 @@ struct SessionOptions
     bool readOnly = false;
 };
 
+// The login of a session opened without one: the person at the machine (LIVROS_USER, else the
+// operating-system user), in capitals, whichever database the session is on.
+QString defaultUser();
+
 // Opens a suite database file as a session of the suite's server: schema present (created in
 // a new file), the session's own scratch tables ready, Oracle functions and the suite's
 // routines installed. ":memory:" opens a private in-memory database.

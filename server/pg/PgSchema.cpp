@@ -6,6 +6,7 @@
 #include "server/SuiteServer.h"
 #include "server/pg/OracleFunctions.h"
 #include "server/pg/PgExec.h"
+#include "server/pg/SuiteRoutines.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -124,7 +125,7 @@ const char* const versionTable = "vorta.livros_esquema";
 
 const QStringList& schemaNames()
 {
-    static const QStringList names{"vorta_fis", "vorta_ger", "vorta_fin", "vorta_mat", "vorta"};
+    static const QStringList names{"vorta_fis", "vorta_ger", "vorta_fin", "vorta_mat", "vorta", "dbms_session"};
     return names;
 }
 
@@ -153,7 +154,7 @@ void createSchema(pg_conn* connection)
         if (!isSessionTable(t.flatName)) script << t.create;
     script << QString("CREATE TABLE %1 (versao integer NOT NULL)").arg(versionTable);
     script << QString("INSERT INTO %1 VALUES (%2)").arg(versionTable).arg(server::schemaVersion);
-    script << userFunction << oracleFunctionsSql();
+    script << userFunction << oracleFunctionsSql() << suiteRoutinesSql();
     exec(connection, script.join(";\n"));
 }
 

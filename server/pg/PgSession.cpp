@@ -2,6 +2,7 @@
 
 #include "server/ScopeExit.h"
 #include "server/SqlExec.h"
+#include "server/SuiteServer.h"
 #include "server/pg/PgSchema.h"
 
 #include <QRegularExpression>
@@ -47,8 +48,10 @@ pg_conn* openSession(const QString& uri)
     // Settings the module's reading relies on, whatever the server's defaults.
     const char* keys[] = {"dbname", "client_encoding", "options", "connect_timeout", nullptr};
     const char* values[] = {utf8.constData(), "UTF8",
-                            "-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601 -c client_min_messages=warning", "10",
-                            nullptr};
+                            "-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601 -c client_min_messages=warning "
+                            // the module's FROM lists join up to ten tables: let the planner order them all
+                            "-c join_collapse_limit=16 -c from_collapse_limit=16",
+                            "10", nullptr};
     pg_conn* connection = PQconnectdbParams(keys, values, 1); // 1: dbname holds the URI
     if (!connection) throw ServerError("Sem memória para abrir a conexão com o servidor PostgreSQL.");
     if (PQstatus(connection) != CONNECTION_OK) {
@@ -76,9 +79,9 @@ ServerSession* openServerSession(const QString& uri, const QString& user)
                                   "\"livros demo-db\" ou peça ao administrador.")
                               .arg(session->uri));
     createSessionTables(session->connection);
-    if (!user.isEmpty()) {
+    {
         // the login is the user's text: a parameter, never part of the statement
-        const QByteArray name = user.toUpper().toUtf8();
+        const QByteArray name = (user.isEmpty() ? defaultUser() : user.toUpper()).toUtf8();
         const char* values[] = {name.constData()};
         PGresult* r = PQexecParams(session->connection, "SELECT set_config('vorta.usuario', $1, false)", 1, nullptr,
                                    values, nullptr, nullptr, 0);

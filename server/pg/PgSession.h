@@ -40,8 +40,8 @@ struct ServerSession
 };
 
 // Opens a session of the suite: the connection (openSession), the suite's schemas checked, the
-// session's own scratch tables created and its login (Oracle's USER; empty: the server login)
-// set. Throws ServerError.
+// session's own scratch tables created and its login (Oracle's USER; empty: defaultUser(), as
+// on a file) set. Throws ServerError.
 ServerSession* openServerSession(const QString& uri, const QString& user = QString());
 void closeServerSession(ServerSession* session);
 

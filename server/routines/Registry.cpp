@@ -60,6 +60,7 @@ public:
     }
     bool isRoutine(const QString& name) const override { return m_routines.contains(name); }
     bool isTable(const QString& name) const override { return m_tables.contains(name); }
+    QString primaryKey(const QString& name) const override { return primaryKeyOf(name); }
     bool isSchema(const QString& name) const override
     {
         return name == "VORTA" || name == "VORTA_FIS" || name == "VORTA_GER" || name == "VORTA_MAT"

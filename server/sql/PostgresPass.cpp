@@ -8,7 +8,7 @@ namespace {
 
 // Oracle's functions whose PostgreSQL namesakes differ (an empty text is NULL in Oracle, a
 // number reads as text, ...) or are missing: each has its counterpart in the schema "ora".
-// ORA_CONCAT, ORA_NUM and ORA_DIV come from the expression pass.
+// ORA_CONCAT and ORA_DIV come from the expression pass.
 bool isOracleFunction(const QString& word)
 {
     static const char* const names[] = {"SUBSTR", "LENGTH", "TRIM",    "LTRIM",     "RTRIM",   "REPLACE",
@@ -36,6 +36,37 @@ bool isSubquery(const Node& n)
     return n.isGroup() && !n.children.empty() && (n.children[0].isWord("SELECT") || n.children[0].isWord("WITH"));
 }
 
+bool endsFromClause(const Node& n)
+{
+    static const char* const words[] = {"WHERE",  "GROUP", "ORDER",  "UNION",  "INTERSECT", "EXCEPT",
+                                        "HAVING", "LIMIT", "OFFSET", "WINDOW", "CONNECT",   "START"};
+    for (const char* w : words)
+        if (n.isWord(w)) return true;
+    return false;
+}
+
+// In a FROM clause that mixes commas with explicit joins, the commas become CROSS JOIN: in
+// PostgreSQL an explicit join binds tighter than a comma, and a join's ON clause could not
+// name the tables listed before it with commas.
+void joinCommaLists(Seq& seq)
+{
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (!seq[i].isWord("FROM")) continue;
+        size_t end = i + 1;
+        bool joins = false;
+        for (; end < seq.size() && !endsFromClause(seq[end]); ++end)
+            if (seq[end].isWord("JOIN")) joins = true;
+        if (!joins) continue;
+        for (size_t k = i + 1; k < end; ++k)
+            if (seq[k].isSymbol(",")) {
+                seq[k] = Node::word("CROSS");
+                seq.insert(seq.begin() + k + 1, Node::word("JOIN"));
+                ++end;
+            }
+        i = end - 1;
+    }
+}
+
 struct Rewriter
 {
     const Catalog& catalog;
@@ -44,6 +75,7 @@ struct Rewriter
 
     void rewrite(Seq& seq)
     {
+        joinCommaLists(seq);
         bool inFrom = false;
         for (size_t i = 0; i < seq.size(); ++i) {
             Node& n = seq[i];
@@ -74,6 +106,13 @@ struct Rewriter
                 inFrom = false;
             const bool afterDot = i > 0 && seq[i - 1].isSymbol(".");
             if (afterDot) continue;
+            if (n.isWord("ORA_NUM") && beforeGroup) {
+                // a bind value read as a number: the server gives the parameter the type of what
+                // it is compared with, and a number is sent as one
+                seq.erase(seq.begin() + i);
+                --i;
+                continue;
+            }
             if (n.isWord("IS") && beforeGroup) {
                 // DECODE's comparison, which matches NULL with NULL
                 n.text = "IS NOT DISTINCT FROM";

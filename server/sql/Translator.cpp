@@ -8,6 +8,7 @@
 #include "server/sql/PostgresPass.h"
 #include "server/sql/RownumPass.h"
 #include "server/sql/SelectListPass.h"
+#include "server/sql/TieBreakPass.h"
 #include "server/sql/Tokenizer.h"
 
 #include <QHash>
@@ -32,6 +33,7 @@ void translateStatement(Seq seq, const Target& target)
     applyHierarchy(seq);
     applyOuterJoins(seq);
     applyRownum(seq);
+    applyTieBreaks(seq, catalog);
     applyOrdering(seq);
     applySelectLiterals(seq);
     applyExpressions(seq);

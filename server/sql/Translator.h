@@ -19,8 +19,8 @@ struct Translation
 enum class Dialect { Sqlite, Postgres };
 
 // Translates an Oracle SQL text for SQLite. The passes run in this order, each on the whole
-// statement: names, hierarchical queries, outer joins, ROWNUM, sort order, select-list
-// literals, expressions.
+// statement: names, hierarchical queries, outer joins, ROWNUM, ties of the sort order, sort
+// order, select-list literals, expressions.
 // Throws TranslationError for what it cannot carry over faithfully.
 // For PostgreSQL, a last pass carries the SQLite-ready statement over (see applyPostgres).
 Translation translate(const QString& oracleSql, const Catalog& catalog = Catalog::suite(),
