@@ -286,11 +286,26 @@ QByteArray PgStatement::preparedName(const Bound& bound)
     auto it = m_prepared.constFind(bound.types);
     if (it != m_prepared.constEnd()) return *it;
     const QByteArray name = "livros_" + QByteArray::number(m_id) + "_" + bound.types;
-    Result r(PQprepare(m_session->connection, name.constData(), m_sql.constData(), int(bound.oids.size()),
-                       bound.oids.data()),
-             &PQclear);
-    requireStatus(r, m_session->connection, PGRES_COMMAND_OK);
+    std::vector<Oid> oids = bound.oids;
+    for (;;) {
+        Result r(PQprepare(m_session->connection, name.constData(), m_sql.constData(), int(oids.size()), oids.data()),
+                 &PQclear);
+        // A value whose type nothing around it tells (NULL compared with NULL, as DECODE does)
+        // is taken as a text, as Oracle takes it.
+        const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+        if (state && (QByteArray(state) == "42P18" || QByteArray(state) == "42P08")) {
+            static const QRegularExpression parameter(R"(\$(\d+))");
+            const int position = parameter.match(messageOf(r.get(), m_session->connection)).captured(1).toInt();
+            if (position >= 1 && position <= int(oids.size()) && oids[position - 1] == 0) {
+                oids[position - 1] = textOid;
+                continue;
+            }
+        }
+        requireStatus(r, m_session->connection, PGRES_COMMAND_OK);
+        break;
+    }
     m_prepared.insert(bound.types, name);
+    m_types.insert(bound.types, oids);
     return name;
 }
 
@@ -313,7 +328,9 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
     // counters) do not end it; the server holds its rows.
     const QByteArray cursor = "livros_c" + QByteArray::number(m_id);
     const QByteArray declare = "DECLARE " + cursor + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql;
-    if (!PQsendQueryParams(c, declare.constData(), int(b.pointers.size()), b.oids.data(), b.pointers.data(),
+    preparedName(b); // checks the statement and settles the types of its parameters
+    const std::vector<Oid>& oids = m_types[b.types];
+    if (!PQsendQueryParams(c, declare.constData(), int(b.pointers.size()), oids.data(), b.pointers.data(),
                            b.lengths.data(), b.formats.data(), 0))
         throw DatabaseError(messageOf(nullptr, c));
     Result r = awaitResult(c, m_cancelRequested);

@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <vector>
+
+using Oid = unsigned int;
 
 namespace server::pg {
 struct ServerSession;
@@ -42,8 +45,9 @@ private:
     std::function<bool()> m_cancelRequested;
     bool m_returnsRows;
     int m_id;
-    QHash<QByteArray, QByteArray> m_prepared; // parameter types -> name on the server
-    QByteArray m_cursor;                      // the open cursor, if any
+    QHash<QByteArray, QByteArray> m_prepared;    // parameter types -> name on the server
+    QHash<QByteArray, std::vector<Oid>> m_types; // parameter types -> the types prepared with
+    QByteArray m_cursor;                         // the open cursor, if any
 };
 
 } // namespace db
