@@ -6,9 +6,11 @@
 #include "server/testing/ThrowawayPostgres.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +86,59 @@ TEST_F(ServerBackendTest, BooksAreTheSameFromTheServerAsFromAFile)
             EXPECT_TRUE(fromFile == fromServer) << run.join(' ').toStdString() << " " << output;
         }
     }
+}
+
+// The page numbers a page dump prints after "Página:".
+QSet<int> printedPages(const QString& dump)
+{
+    QSet<int> pages;
+    const QStringList lines = dump.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].endsWith("|Página:")) pages.insert(lines[i + 1].section('|', 1).toInt());
+    return pages;
+}
+
+TEST_F(ServerBackendTest, TwoUsersPrintingAtOnceNeverShareAPageNumber)
+{
+    // one book without a page limit, so that its page numbers run on
+    const Outcome unlimited =
+        livros({"sql", "--db", server, "UPDATE VORTA_FIS.CONFIGURACAO_EXERCICIO SET PAGINA_RAZAO = 0"});
+    ASSERT_EQ(unlimited.code, 0) << unlimited.err.toStdString();
+    QSet<int> used;
+    int kept = 0;
+    for (int round = 0; round < 3; ++round) {
+        QProcess users[2];
+        QString dumps[2];
+        for (int u = 0; u < 2; ++u) {
+            dumps[u] = dir->filePath(QString("livro-%1-%2.txt").arg(round).arg(u));
+            users[u].start(LIVROS_EXECUTABLE, {"ledger", "--db", server, "--user", u ? "BRUNO" : "ANA", "--company",
+                                               "1", "--from", "01/01/2025", "--to", "31/03/2025", "--branches",
+                                               "0,1,2,4", "--numbering", "--write-numbering", "--dump", dumps[u]});
+        }
+        for (int u = 0; u < 2; ++u) {
+            ASSERT_TRUE(users[u].waitForFinished(60000));
+            const QString err = QString::fromUtf8(users[u].readAllStandardError());
+            if (users[u].exitCode() != 0) {
+                // the later one is refused and keeps no book
+                EXPECT_TRUE(err.contains("Outra impressão deste livro gravou a numeração")) << err.toStdString();
+                EXPECT_FALSE(QFile::exists(dumps[u]));
+                continue;
+            }
+            const QSet<int> pages = printedPages(QString::fromUtf8(contents(dumps[u])));
+            ASSERT_FALSE(pages.isEmpty());
+            EXPECT_FALSE(pages.intersects(used)) << "round " << round << " user " << u;
+            used.unite(pages);
+            ++kept;
+        }
+    }
+    EXPECT_GE(kept, 3); // each round keeps at least one book
+    // the stored last page is the last page of the books kept
+    const Outcome stored = livros({"sql", "--db", server,
+                                   "SELECT ULTIMA_PAGINA_RAZAO FROM VORTA_FIS.CONFIGURACAO_EXERCICIO "
+                                   "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIO <= TO_DATE('01/01/2025') "
+                                   "AND DATA_FINAL >= TO_DATE('01/01/2025')"});
+    ASSERT_EQ(stored.code, 0) << stored.err.toStdString();
+    EXPECT_EQ(stored.out.split('\n').value(1).toInt(), *std::max_element(used.begin(), used.end()));
 }
 
 } // namespace
