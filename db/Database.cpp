@@ -165,14 +165,27 @@ std::vector<std::unique_ptr<Statement>> Database::prepare(const QString& oracleS
     return statements;
 }
 
-void Database::run(const char* sql)
+int Database::together(const std::function<int()>& statements)
 {
     connect();
-    if (m_server) return runOnServer(sql);
-    sqlite3* connection = m_handle;
-    server::ConnectionLock lock(connection);
-    if (sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DatabaseError(server::lastError(connection));
+    // a transaction of its own on a server outside one; else a savepoint in the open one (on
+    // the file a savepoint outside a transaction starts one)
+    const bool ownTransaction = m_server && PQtransactionStatus(m_server->connection) == PQTRANS_IDLE;
+    const auto run = [this](const char* sql) {
+        if (m_server) return runOnServer(sql);
+        server::ConnectionLock lock(m_handle);
+        if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DatabaseError(server::lastError(m_handle));
+    };
+    run(ownTransaction ? "BEGIN" : "SAVEPOINT LIVROS_BLOCO");
+    auto undo = server::onFailure([&] {
+        if (ownTransaction) return rollback();
+        run("ROLLBACK TO SAVEPOINT LIVROS_BLOCO");
+        run("RELEASE SAVEPOINT LIVROS_BLOCO");
+    });
+    const int changed = statements();
+    run(ownTransaction ? "COMMIT" : "RELEASE SAVEPOINT LIVROS_BLOCO");
+    return changed;
 }
 
 void Database::attach(Query* q)

@@ -49,8 +49,8 @@ public:
     // The statements that stand for one text of the module's SQL, translated for this
     // connection's server and prepared on it (an anonymous block gives several).
     std::vector<std::unique_ptr<Statement>> prepare(const QString& oracleSql);
-    // Runs a statement of the connection's own housekeeping (savepoints), in the server's SQL.
-    void run(const char* sql);
+    // Runs statements that succeed or fail together: all their changes are kept, or none.
+    int together(const std::function<int()>& statements);
 
     // A write transaction: the database's write lock is taken at once, waiting at most the
     // connection's busy time for another user's. Throws DatabaseError, in the user's words,

@@ -87,7 +87,10 @@ public:
         m_row = 0;
         if (!m_types.empty()) return;
         for (int c = 0; c < PQnfields(m_result.get()); ++c) {
-            m_names.push_back(QString::fromUtf8(PQfname(m_result.get(), c)).toUpper());
+            // the server folds a name written without quotes to lower case, where the file's
+            // front end keeps it in upper case; a quoted name comes as written
+            const QString name = QString::fromUtf8(PQfname(m_result.get(), c));
+            m_names.push_back(name == name.toLower() ? name.toUpper() : name);
             m_types.push_back(PQftype(m_result.get(), c));
         }
     }

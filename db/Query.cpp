@@ -210,19 +210,13 @@ int Query::execute()
 {
     close();
     prepare();
-    const bool several = m_statements.size() > 1;
+    const auto runAll = [this] {
+        int changed = 0;
+        for (const auto& stmt : m_statements) changed += stmt->execute(paramLookup());
+        return changed;
+    };
     // The statements of a block succeed or fail together, as one statement of the server.
-    if (several) m_db->run("SAVEPOINT LIVROS_BLOCO");
-    auto undo = server::onFailure([&] {
-        if (several) {
-            m_db->run("ROLLBACK TO SAVEPOINT LIVROS_BLOCO");
-            m_db->run("RELEASE SAVEPOINT LIVROS_BLOCO");
-        }
-    });
-    int changed = 0;
-    for (const auto& stmt : m_statements) changed += stmt->execute(paramLookup());
-    if (several) m_db->run("RELEASE SAVEPOINT LIVROS_BLOCO");
-    return changed;
+    return m_statements.size() > 1 ? m_db->together(runAll) : runAll();
 }
 
 void Query::requireOpen() const

@@ -8,7 +8,7 @@ namespace {
 
 // Oracle's functions whose PostgreSQL namesakes differ (an empty text is NULL in Oracle, a
 // number reads as text, ...) or are missing: each has its counterpart in the schema "ora".
-// ORA_CONCAT and ORA_DIV come from the expression pass.
+// ORA_CONCAT, ORA_NUM and ORA_DIV come from the expression pass.
 bool isOracleFunction(const QString& word)
 {
     static const char* const names[] = {"SUBSTR", "LENGTH", "TRIM",    "LTRIM",     "RTRIM",   "REPLACE",
@@ -67,6 +67,16 @@ void joinCommaLists(Seq& seq)
     }
 }
 
+// NVL(:x, 0): a NULL bind value takes the type of the default, as the number it stands for.
+void typeBindByDefault(Seq& arguments)
+{
+    if (arguments.size() != 3 || arguments[0].kind != Kind::Parameter || !arguments[1].isSymbol(",")) return;
+    const char* type = arguments[2].kind == Kind::Number   ? "numeric"
+                       : arguments[2].kind == Kind::String ? "text"
+                                                           : nullptr;
+    if (type) arguments.insert(arguments.begin() + 1, {Node::symbol("::"), Node::word(type)});
+}
+
 struct Rewriter
 {
     const Catalog& catalog;
@@ -90,13 +100,10 @@ struct Rewriter
                 continue;
             }
             if (n.kind == Kind::Parameter) {
-                const QString name = n.text.mid(1).toUpper();
-                int position = parameters.indexOf(name);
-                if (position < 0) {
-                    parameters << name;
-                    position = int(parameters.size()) - 1;
-                }
-                n.text = QString("$%1").arg(position + 1);
+                // each use a position of its own: the server types each from where it stands,
+                // as Oracle converts a bind value for each use
+                parameters << n.text.mid(1).toUpper();
+                n.text = QString("$%1").arg(parameters.size());
                 continue;
             }
             if (!n.isWord()) continue;
@@ -106,13 +113,6 @@ struct Rewriter
                 inFrom = false;
             const bool afterDot = i > 0 && seq[i - 1].isSymbol(".");
             if (afterDot) continue;
-            if (n.isWord("ORA_NUM") && beforeGroup) {
-                // a bind value read as a number: the server gives the parameter the type of what
-                // it is compared with, and a number is sent as one
-                seq.erase(seq.begin() + i);
-                --i;
-                continue;
-            }
             if (n.isWord("IS") && beforeGroup) {
                 // DECODE's comparison, which matches NULL with NULL
                 n.text = "IS NOT DISTINCT FROM";
@@ -121,6 +121,7 @@ struct Rewriter
             } else if (n.isWord("USER") && beforeGroup) {
                 n.text = "vorta.ora_user";
             } else if (beforeGroup && isOracleFunction(n.text)) {
+                if (n.text == "IFNULL") typeBindByDefault(seq[i + 1].children);
                 n.text = n.text == "IFNULL"          ? "ora.nvl"
                          : n.text.startsWith("ORA_") ? "ora." + n.text.mid(4).toLower()
                                                      : "ora." + n.text.toLower();

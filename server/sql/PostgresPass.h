@@ -11,8 +11,8 @@ namespace server::sql {
 // flattened table and routine names back into the server's schemas (VORTA_FIS_EMPRESA ->
 // vorta_fis.empresa), Oracle's functions to their exact counterparts in the schema "ora",
 // DECODE's NULL-matching comparison to IS NOT DISTINCT FROM, a subquery in FROM given the
-// alias PostgreSQL requires, and named parameters to positional ones. Returns the parameter
-// name of each position ($1, $2, ...), upper case without the colon.
+// alias PostgreSQL requires, and each use of a named parameter to a position of its own.
+// Returns the parameter name of each position ($1, $2, ...), upper case without the colon.
 QStringList applyPostgres(Seq& seq, const Catalog& catalog);
 
 } // namespace server::sql

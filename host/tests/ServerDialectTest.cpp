@@ -1,0 +1,174 @@
+// The module's Oracle SQL on both servers: every statement of the books and of their searches
+// runs on the file and on PostgreSQL, and a table of the cases a translation most easily gets
+// wrong gives the same rows on both.
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "server/SqlExec.h"
+#include "server/SuiteServer.h"
+#include "server/pg/PgCopy.h"
+#include "server/pg/PgExec.h"
+#include "server/pg/PgSession.h"
+#include "server/testing/SmallSuite.h"
+#include "server/testing/ThrowawayPostgres.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Tables of the outer-join and hierarchy cases, in both dialects' words.
+const char* const extraTables = "CREATE TABLE P (ID numeric, NOME varchar(10));"
+                                "INSERT INTO P VALUES (1, 'um'), (2, 'dois'), (3, 'tres');"
+                                "CREATE TABLE Q (ID numeric, P_ID numeric, V varchar(10));"
+                                "INSERT INTO Q VALUES (10, 1, 'q1'), (20, 2, 'q2');"
+                                "CREATE TABLE R (ID numeric, Q_ID numeric, W varchar(10));"
+                                "INSERT INTO R VALUES (100, 10, 'r1');"
+                                "CREATE TABLE CICLO (ID numeric, PAI numeric);"
+                                "INSERT INTO CICLO VALUES (1, 2), (2, 1), (3, 2), (4, 3)";
+
+class ServerDialectTest : public ::testing::Test
+{
+protected:
+    server::testing::SmallSuite suite; // the file, its session with the suite's settings
+    server::pg::ServerSession* session = nullptr;
+    db::Database file, server;
+
+    void SetUp() override
+    {
+        const QString uri = server::testing::ThrowawayPostgres::instance().freshDatabase();
+        pg_conn* loader = server::pg::openSession(uri);
+        server::pg::copySuiteDatabase(suite.db, loader);
+        server::pg::exec(loader, extraTables);
+        server::pg::closeSession(loader);
+        server::exec(suite.db, extraTables);
+        session = server::pg::openServerSession(uri, "TESTE");
+        file.adopt(suite.db);
+        server.adopt(session);
+        db::Query settings(server);
+        settings.setSql("BEGIN VORTA.SET_NLS_PARAMETERS; VORTA.PKG_VORTA.SET_EMPRESA(1); END;");
+        settings.execute();
+    }
+    void TearDown() override
+    {
+        file.close();
+        server.close();
+        server::pg::closeServerSession(session);
+    }
+
+    // The column names and rows of an Oracle text on one connection, "a|b" each, values as the
+    // module reads them.
+    static QStringList rows(db::Database& on, const QString& sql, const QList<std::pair<QString, db::Value>>& params)
+    {
+        db::Query q(on);
+        q.setSql(sql);
+        for (const auto& [name, value] : params) q.param(name).value = value;
+        QStringList out;
+        if (!q.returnsRows()) {
+            out << QString::number(q.execute());
+            return out;
+        }
+        q.open();
+        QStringList names; // as the windows show them
+        for (int c = 0; c < q.fieldCount(); ++c) names << q.fieldName(c);
+        out << names.join('|');
+        for (; !q.eof(); q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                row << (q.field(c).isNull() ? QString("NULL") : q.field(c).value().toString());
+            out << row.join('|');
+        }
+        return out;
+    }
+    void expectSame(const QString& sql, const QList<std::pair<QString, db::Value>>& params = {})
+    {
+        QStringList fromFile, fromServer;
+        try {
+            fromFile = rows(file, sql, params);
+        } catch (const std::exception& e) {
+            fromFile = {QString("erro: ") + e.what()};
+        }
+        try {
+            fromServer = rows(server, sql, params);
+        } catch (const std::exception& e) {
+            fromServer = {QString("erro: ") + e.what()};
+        }
+        // an expression's column without an alias is named by each server in its own words
+        if (!fromFile.isEmpty() && !fromServer.isEmpty() && !fromFile[0].startsWith("erro: ")) {
+            QStringList fileNames = fromFile[0].split('|'), serverNames = fromServer[0].split('|');
+            static const QRegularExpression plainName("^\\w+$", QRegularExpression::UseUnicodePropertiesOption);
+            for (qsizetype c = 0; c < fileNames.size() && c < serverNames.size(); ++c)
+                if (!plainName.match(fileNames[c]).hasMatch()) fileNames[c] = serverNames[c] = "*";
+            fromFile[0] = fileNames.join('|'), fromServer[0] = serverNames.join('|');
+        }
+        EXPECT_EQ(fromServer, fromFile) << sql.toStdString();
+    }
+};
+
+TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
+{
+    // outer-join chains in every FROM order, conditions either way round
+    QStringList tables{"P", "Q", "R"};
+    do {
+        for (const char* where : {"P.ID = Q.P_ID(+) AND Q.ID = R.Q_ID(+)", "R.Q_ID(+) = Q.ID AND Q.P_ID(+) = P.ID"})
+            expectSame(QString("SELECT P.ID, Q.V, R.W FROM %1 WHERE %2 ORDER BY P.ID").arg(tables.join(", "), where));
+    } while (std::next_permutation(tables.begin(), tables.end()));
+    const char* const cases[] = {
+        "SELECT P.ID, Q.V FROM P, Q WHERE P.ID = Q.P_ID(+) AND Q.V(+) = 'q2' ORDER BY P.ID",
+        "SELECT P.ID, Q.V FROM P, Q WHERE P.ID = Q.P_ID(+) AND Q.V IS NULL ORDER BY P.ID",
+        // hierarchies, with a cycle in the parent links
+        "SELECT ID FROM CICLO START WITH ID = 1 CONNECT BY PRIOR ID = PAI ORDER BY ID",
+        "SELECT ID, PAI FROM CICLO START WITH ID = 4 CONNECT BY PRIOR PAI = ID ORDER BY ID",
+        // ROWNUM with and without an ORDER BY below it
+        "SELECT * FROM (SELECT ID FROM P ORDER BY ID DESC) WHERE ROWNUM <= 2",
+        "SELECT COUNT(*) FROM P WHERE ROWNUM <= 2",
+        // DECODE matches NULL with NULL; NVL keeps the first argument's type
+        "SELECT DECODE(NULL, NULL, 'nulo', 'outro'), DECODE(Q.V, 'q1', 1, NULL, 0, 2) FROM P, Q "
+        "WHERE P.ID = Q.P_ID(+) ORDER BY P.ID",
+        "SELECT NVL(Q.V, 0), NVL(Q.ID, 0) FROM P, Q WHERE P.ID = Q.P_ID(+) ORDER BY P.ID",
+        // the empty text is NULL, in literals and in results
+        "SELECT NVL('', 'vazio'), CASE WHEN TRIM('   ') IS NULL THEN 1 ELSE 0 END, LENGTH(''), "
+        "CASE WHEN SUBSTR('abc', 5) IS NULL THEN 1 ELSE 0 END, REPLACE('aa', 'a') FROM DUAL",
+        // numbers written as Oracle writes them, division and concatenation as Oracle does them
+        "SELECT 1.50 || 'x', 0.5 || '', -0.25 || '', 10 / 4, 1 + 2 || 3, TO_CHAR(7, '000000000') FROM DUAL",
+        "SELECT TO_CHAR(1234.5, '9G999D99'), TO_NUMBER('1.234,5' ) FROM DUAL",
+        "SELECT SUBSTR('contábil', -3), SUBSTR('contábil', 0, 3), INSTR('a.b.c', '.', 1, 2), LPAD('7', 3, '0'), "
+        "TRUNC(TO_DATE('15/03/2025')) FROM DUAL",
+        // the suite's routines and table function
+        "SELECT I.ID_ITEM_LANCAMENTO, VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA(I.ID_LANCAMENTO_CONTABIL, "
+        "I.ID_ITEM_LANCAMENTO) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I ORDER BY 1",
+        "SELECT L.ID_LANCAMENTO_CONTABIL, NVL(PPL.USUARIO, L.USUARIO_CRIACAO) FROM VORTA_FIS.LANCAMENTO_CONTABIL L, "
+        "TABLE(VORTA_FIS.PKG_INTEGRACAO_CONTABIL.PPL_HIST_LANCAMENTO_CONTABIL(L.ID_INTEGRACAO_CONTABIL)) PPL "
+        "WHERE L.ID_LANCAMENTO_CONTABIL = PPL.ID_LANCAMENTO_CONTABIL(+) ORDER BY 1",
+        "SELECT VORTA.PKG_VORTA.GET_EMPRESA, USER FROM DUAL",
+    };
+    for (const char* sql : cases) expectSame(sql);
+    // binds: an empty text is NULL, dates and numbers compare as what they are
+    expectSame("SELECT CASE WHEN :T IS NULL THEN 'nulo' END FROM DUAL", {{"T", db::Value(QString())}});
+    expectSame(
+        "SELECT COUNT(*), SUM(VALOR) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, VORTA_FIS.LANCAMENTO_CONTABIL L "
+        "WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL AND L.DATA BETWEEN :A AND :B AND I.VALOR > :V",
+        {{"A", db::Value(QDate(2025, 1, 10))}, {"B", db::Value(QDate(2025, 1, 31))}, {"V", db::Value(60.0)}});
+}
+
+// Every text of the books and of their searches runs on both, with its parameters unset.
+TEST_F(ServerDialectTest, EveryStatementOfTheBooksRunsOnBoth)
+{
+    int statements = 0;
+    for (const char* folder : {"ledger/sql", "journal/sql"}) {
+        const QDir dir(QString(LIVROS_SOURCE_DIR) + '/' + folder);
+        for (const QString& name : dir.entryList({"*.sql"})) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            // a search names its company in the text, as the window writes it in
+            expectSame(QString::fromUtf8(f.readAll()).replace("&EMPRESA", "1"));
+            ++statements;
+        }
+    }
+    EXPECT_GT(statements, 30);
+}
+
+} // namespace
