@@ -6,6 +6,7 @@
 #include "host/ModuleLibrary.h"
 #include "host/SuiteSession.h"
 #include "server/SqlExec.h"
+#include "server/pg/PgSession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +67,7 @@ int checkGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (language < 1 || language > 3) throw UsageError("--language deve ser 1, 2 ou 3");
     a.integer("company", 1);
     const QString path = a.value("db", "out/demo.db");
-    if (!QFileInfo::exists(path))
+    if (!server::pg::isServerUri(path) && !QFileInfo::exists(path))
         throw UsageError("banco de dados não encontrado: " + path + " (crie-o com livros demo-db)");
     // the toolkit ends the process without a word when it finds no display
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -94,8 +95,11 @@ int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     app->setQuitOnLastWindowClosed(false);
 
     SuiteSession session(path, false, company, a.value("user"));
+    // a server's password stays out of the settings the module keeps
+    const QString server =
+        server::pg::isServerUri(path) ? server::pg::withoutPassword(path) : QFileInfo(path).absoluteFilePath();
     leaveSessionSettings(session.handle(),
-                         {"SERVER NAME=" + QFileInfo(path).absoluteFilePath(), "USER NAME=" + a.value("user"),
+                         {"SERVER NAME=" + server, "USER NAME=" + a.value("user"),
                           "LANGUAGE=" + QString::number(language), "DEFAULT COMPANY=" + QString::number(company)});
     ModuleLibrary module(a.value("library", ModuleLibrary::defaultPath()));
     module.DBSync(nullptr, session.handle(), nullptr);

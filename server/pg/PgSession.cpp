@@ -40,6 +40,17 @@ QString displayUri(const QString& uri)
     return url.toString().replace(passwordParameter, "\\1***");
 }
 
+QString withoutPassword(const QString& uri)
+{
+    QUrl url(uri);
+    if (!url.isValid()) return uri;
+    url.setPassword(QString());
+    static const QRegularExpression parameter("([?&])password=[^&]*&?", QRegularExpression::CaseInsensitiveOption);
+    QString out = url.toString().replace(parameter, "\\1");
+    if (out.endsWith('?') || out.endsWith('&')) out.chop(1);
+    return out;
+}
+
 pg_conn* openSession(const QString& uri)
 {
     if (!isServerUri(uri))

@@ -15,6 +15,10 @@ bool isServerUri(const QString& database);
 // The URI as it may be shown or logged: a password in it is replaced by "***".
 QString displayUri(const QString& uri);
 
+// The URI without its password (in the user part or as a parameter): libpq then finds it where
+// the user keeps it (~/.pgpass, PGPASSWORD).
+QString withoutPassword(const QString& uri);
+
 // Opens a connection to the suite's PostgreSQL server named by a connection URI
 // ("postgresql://user@host/name", "postgresql:///name?host=/socket/dir"). The session speaks
 // UTF-8 and ISO dates whatever the server's defaults. Throws ServerError with the server's

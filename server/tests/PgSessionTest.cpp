@@ -39,6 +39,10 @@ TEST(PgSession, RefusesWhatIsNotAServerAndNeverShowsThePassword)
     EXPECT_EQ(pg::displayUri("postgresql://ana:s3gr3d0@host/livros"), "postgresql://ana:***@host/livros");
     EXPECT_EQ(pg::displayUri("postgresql:///livros?host=/run/pg&password=s3gr3d0&user=ana"),
               "postgresql:///livros?host=/run/pg&password=***&user=ana");
+    EXPECT_EQ(pg::withoutPassword("postgresql://ana:s3gr3d0@host/livros"), "postgresql://ana@host/livros");
+    EXPECT_EQ(pg::withoutPassword("postgresql:///livros?host=/run/pg&password=s3gr3d0&user=ana"),
+              "postgresql:///livros?host=/run/pg&user=ana");
+    EXPECT_EQ(pg::withoutPassword("postgresql:///livros?password=s3gr3d0"), "postgresql:///livros");
 
     struct Case
     {
