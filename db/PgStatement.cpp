@@ -150,17 +150,24 @@ private:
     std::vector<Oid> m_types;
 };
 
-// Every row in one result.
-class WholeResult : public RowSource
+// The rows of a result and, for a cursor, of the blocks fetched after it while there are more.
+class ResultSource : public RowSource
 {
 public:
-    WholeResult(Result r, std::function<void(int)> fetched) : m_fetched(std::move(fetched))
+    using NextBlock = std::function<Result()>;
+    ResultSource(Result first, NextBlock next, std::function<void(int)> fetched)
+        : m_next(std::move(next)), m_fetched(std::move(fetched))
     {
-        m_rows.take(std::move(r));
+        m_rows.take(std::move(first));
     }
     const std::vector<QString>& names() const override { return m_rows.names(); }
     bool readRow(RowSet& rows) override
     {
+        if (m_rows.exhausted() && m_next) {
+            Result block = m_next();
+            if (PQntuples(block.get()) == 0) m_next = nullptr;
+            m_rows.take(std::move(block));
+        }
         if (m_rows.exhausted()) {
             if (m_fetched && m_read >= 20000) m_fetched(m_read);
             return false;
@@ -174,49 +181,8 @@ public:
 
 private:
     ResultRows m_rows;
+    NextBlock m_next;
     std::function<void(int)> m_fetched;
-    int m_read = 0;
-};
-
-// Rows fetched from a cursor a block at a time, under the session's lock.
-class CursorRows : public RowSource
-{
-public:
-    CursorRows(server::pg::ServerSession* session, QByteArray cursor, std::function<void(int)> fetched)
-        : m_session(session), m_fetch("FETCH FORWARD 2000 FROM " + cursor), m_fetched(std::move(fetched))
-    {
-        fetch(); // the first block names the columns
-    }
-    const std::vector<QString>& names() const override { return m_rows.names(); }
-    bool readRow(RowSet& rows) override
-    {
-        if (m_rows.exhausted() && !m_done) fetch();
-        if (m_rows.exhausted()) {
-            if (m_fetched && m_read >= 20000) m_fetched(m_read);
-            return false;
-        }
-        if (m_fetched && m_read > 0 && m_read % 20000 == 0) m_fetched(m_read);
-        m_rows.readInto(rows);
-        ++m_read;
-        return true;
-    }
-    void stopReporting() override { m_fetched = nullptr; }
-
-private:
-    void fetch()
-    {
-        std::lock_guard lock(m_session->mutex);
-        Result r(PQexec(m_session->connection, m_fetch.constData()), &PQclear);
-        requireStatus(r, m_session->connection, PGRES_TUPLES_OK);
-        m_done = PQntuples(r.get()) == 0;
-        m_rows.take(std::move(r));
-    }
-
-    server::pg::ServerSession* m_session;
-    QByteArray m_fetch;
-    ResultRows m_rows;
-    std::function<void(int)> m_fetched;
-    bool m_done = false;
     int m_read = 0;
 };
 
@@ -325,7 +291,7 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
             throw DatabaseError(messageOf(nullptr, c));
         Result r = awaitResult(c, m_cancelRequested);
         requireStatus(r, c, PGRES_TUPLES_OK);
-        return std::make_unique<WholeResult>(std::move(r), std::move(fetched));
+        return std::make_unique<ResultSource>(std::move(r), nullptr, std::move(fetched));
     }
     // A cursor that outlives the transaction, so that writes between two blocks (the book's
     // counters) do not end it; the server holds its rows.
@@ -339,7 +305,15 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
     Result r = awaitResult(c, m_cancelRequested);
     requireStatus(r, c, PGRES_COMMAND_OK);
     m_cursor = cursor;
-    return std::make_unique<CursorRows>(m_session, cursor, std::move(fetched));
+    // a block at a time, under the session's lock: the caller's lookups run between blocks
+    auto fetch = [session = m_session, command = "FETCH FORWARD 2000 FROM " + cursor] {
+        std::lock_guard lock(session->mutex);
+        Result block(PQexec(session->connection, command.constData()), &PQclear);
+        requireStatus(block, session->connection, PGRES_TUPLES_OK);
+        return block;
+    };
+    Result first = fetch(); // names the columns
+    return std::make_unique<ResultSource>(std::move(first), fetch, std::move(fetched));
 }
 
 int PgStatement::execute(const ParamLookup& params)

@@ -36,10 +36,11 @@ protected:
     server::testing::SmallSuite suite; // the file, its session with the suite's settings
     server::pg::ServerSession* session = nullptr;
     db::Database file, server;
+    QString uri;
 
     void SetUp() override
     {
-        const QString uri = server::testing::ThrowawayPostgres::instance().freshDatabase();
+        uri = server::testing::ThrowawayPostgres::instance().freshDatabase();
         pg_conn* loader = server::pg::openSession(uri);
         server::pg::copySuiteDatabase(suite.db, loader);
         server::pg::exec(loader, extraTables);
@@ -152,6 +153,29 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
         "SELECT COUNT(*), SUM(VALOR) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, VORTA_FIS.LANCAMENTO_CONTABIL L "
         "WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL AND L.DATA BETWEEN :A AND :B AND I.VALOR > :V",
         {{"A", db::Value(QDate(2025, 1, 10))}, {"B", db::Value(QDate(2025, 1, 31))}, {"V", db::Value(60.0)}});
+}
+
+// Two users' scratch lists on one server stay apart: each session has its own.
+TEST_F(ServerDialectTest, TwoSessionsKeepTheirScratchListsApart)
+{
+    server::pg::ServerSession* other = server::pg::openServerSession(uri, "BRUNO");
+    db::Database second;
+    second.adopt(other);
+    const auto fill = [](db::Database& on, const QList<int>& branches) {
+        db::Query q(on);
+        q.setSql("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :N)");
+        for (int b : branches) {
+            q.param("N").value = b;
+            q.execute();
+        }
+    };
+    fill(server, {0, 1});
+    fill(second, {2});
+    const QString list = "SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO";
+    EXPECT_EQ(rows(server, list, {}), (QStringList{"NUMERO", "0", "1"}));
+    EXPECT_EQ(rows(second, list, {}), (QStringList{"NUMERO", "2"}));
+    second.close();
+    server::pg::closeServerSession(other);
 }
 
 // Every text of the books and of their searches runs on both, with its parameters unset.

@@ -130,28 +130,23 @@ END $$;
 -- The counterpart of an item: the items on the other side of its entry whose accounts
 -- scratch list 99 does not leave out. One gives its account (or cost object), several give
 -- "DIVERSOS", none NULL.
-CREATE FUNCTION vorta_fis.pkg_lancamento_contabil_contra_partida(p_entry numeric, p_item numeric) RETURNS text
-LANGUAGE sql STABLE AS $$
-WITH items AS (SELECT i.id_item_lancamento id, i.tipo, c.conta
-                 FROM vorta_fis.item_lancamento_contabil i
-                 JOIN vorta_fis.conta_contabil c ON c.codigo_conta_contabil = i.codigo_conta_contabil
-                WHERE i.id_lancamento_contabil = p_entry),
-     counter AS (SELECT o.conta FROM items o, items me
-                  WHERE me.id = p_item AND o.tipo <> me.tipo
-                    AND o.conta NOT IN (SELECT numero FROM pg_temp.clausula_in WHERE chave = 99 AND numero IS NOT NULL))
-SELECT CASE count(*) WHEN 0 THEN NULL WHEN 1 THEN ora.text(max(conta)) ELSE 'DIVERSOS' END FROM counter
-$$;
-CREATE FUNCTION vorta_fis.pkg_lancamento_contabil_contra_partida_obj_custo(p_entry numeric, p_item numeric) RETURNS text
+CREATE FUNCTION vorta_fis.contra_partida_do_item(p_entry numeric, p_item numeric, p_objeto boolean) RETURNS text
 LANGUAGE sql STABLE AS $$
 WITH items AS (SELECT i.id_item_lancamento id, i.tipo, c.conta, i.codigo_objeto_custo objeto
                  FROM vorta_fis.item_lancamento_contabil i
                  JOIN vorta_fis.conta_contabil c ON c.codigo_conta_contabil = i.codigo_conta_contabil
                 WHERE i.id_lancamento_contabil = p_entry),
-     counter AS (SELECT o.objeto FROM items o, items me
+     counter AS (SELECT o.conta, o.objeto FROM items o, items me
                   WHERE me.id = p_item AND o.tipo <> me.tipo
                     AND o.conta NOT IN (SELECT numero FROM pg_temp.clausula_in WHERE chave = 99 AND numero IS NOT NULL))
-SELECT CASE count(*) WHEN 0 THEN NULL WHEN 1 THEN ora.text(max(objeto)) ELSE 'DIVERSOS' END FROM counter
+SELECT CASE count(*) WHEN 0 THEN NULL WHEN 1 THEN ora.text(max(CASE WHEN p_objeto THEN objeto ELSE conta END))
+       ELSE 'DIVERSOS' END
+  FROM counter
 $$;
+CREATE FUNCTION vorta_fis.pkg_lancamento_contabil_contra_partida(p_entry numeric, p_item numeric) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT vorta_fis.contra_partida_do_item(p_entry, p_item, false) $$;
+CREATE FUNCTION vorta_fis.pkg_lancamento_contabil_contra_partida_obj_custo(p_entry numeric, p_item numeric)
+RETURNS text LANGUAGE sql STABLE AS $$ SELECT vorta_fis.contra_partida_do_item(p_entry, p_item, true) $$;
 
 -- The bank account, customer or supplier behind an analytical code.
 CREATE FUNCTION vorta_fis.pkg_lancamento_contabil_descricao_analitica(p_origem text, p_codigo numeric) RETURNS text
