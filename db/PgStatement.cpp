@@ -30,8 +30,8 @@ QString messageOf(const PGresult* r, pg_conn* connection)
     return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
 }
 
-// Waits for the result of what was sent, letting the caller cancel while the server works.
-Result awaitResult(pg_conn* connection, const std::function<bool()>& cancelRequested)
+// Waits for the next result of what was sent, letting the caller cancel while the server works.
+Result awaitNext(pg_conn* connection, const std::function<bool()>& cancelRequested)
 {
     bool cancelled = false;
     while (PQisBusy(connection)) {
@@ -47,9 +47,19 @@ Result awaitResult(pg_conn* connection, const std::function<bool()>& cancelReque
             }
         }
     }
-    Result first(PQgetResult(connection), &PQclear);
-    while (PGresult* more = PQgetResult(connection)) PQclear(more); // a statement sends one
-    if (cancelled && PQresultStatus(first.get()) == PGRES_FATAL_ERROR) throw Cancelled();
+    Result next(PQgetResult(connection), &PQclear);
+    if (cancelled && PQresultStatus(next.get()) == PGRES_FATAL_ERROR) {
+        while (PGresult* more = PQgetResult(connection)) PQclear(more);
+        throw Cancelled();
+    }
+    return next;
+}
+
+// The one result of a statement.
+Result awaitResult(pg_conn* connection, const std::function<bool()>& cancelRequested)
+{
+    Result first = awaitNext(connection, cancelRequested);
+    while (PGresult* more = PQgetResult(connection)) PQclear(more);
     return first;
 }
 
@@ -186,6 +196,31 @@ private:
     int m_read = 0;
 };
 
+// A statement whose rows come one result each: it holds the connection until its last result,
+// and one left before its end is cancelled and its results drained.
+struct SingleRowReading
+{
+    explicit SingleRowReading(server::pg::ServerSession* s) : session(s), lock(s->mutex) {}
+    ~SingleRowReading()
+    {
+        if (!started) return;
+        char reason[256];
+        if (PGcancel* c = PQgetCancel(session->connection)) {
+            PQcancel(c, reason, sizeof reason);
+            PQfreeCancel(c);
+        }
+        finish();
+    }
+    void finish()
+    {
+        while (PGresult* more = PQgetResult(session->connection)) PQclear(more);
+        started = false;
+    }
+    server::pg::ServerSession* session;
+    std::unique_lock<std::recursive_mutex> lock;
+    bool started = false;
+};
+
 std::atomic<int> statementCount{0};
 
 } // namespace
@@ -285,13 +320,26 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
     pg_conn* c = m_session->connection;
     std::lock_guard lock(m_session->mutex);
     if (!streamed) {
+        // Row by row as the server sends them, so that a large result never sits whole in the
+        // client's memory beside the row set; the connection is this read's until its end.
+        auto reading = std::make_shared<SingleRowReading>(m_session);
         const QByteArray name = preparedName(b);
         if (!PQsendQueryPrepared(c, name.constData(), int(b.pointers.size()), b.pointers.data(), b.lengths.data(),
                                  b.formats.data(), 0))
             throw DatabaseError(messageOf(nullptr, c));
-        Result r = awaitResult(c, m_cancelRequested);
-        requireStatus(r, c, PGRES_TUPLES_OK);
-        return std::make_unique<ResultSource>(std::move(r), nullptr, std::move(fetched));
+        reading->started = true;
+        PQsetSingleRowMode(c);
+        auto next = [reading, cancel = m_cancelRequested]() {
+            Result row = awaitNext(reading->session->connection, cancel);
+            if (PQresultStatus(row.get()) == PGRES_SINGLE_TUPLE) return row;
+            reading->finish(); // the last result: rows or a failure
+            requireStatus(row, reading->session->connection, PGRES_TUPLES_OK);
+            return row;
+        };
+        Result first = next();
+        ResultSource::NextBlock more;
+        if (PQntuples(first.get())) more = next;
+        return std::make_unique<ResultSource>(std::move(first), std::move(more), std::move(fetched));
     }
     // A cursor that outlives the transaction, so that writes between two blocks (the book's
     // counters) do not end it; the server holds its rows.

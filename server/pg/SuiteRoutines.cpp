@@ -132,16 +132,14 @@ END $$;
 -- "DIVERSOS", none NULL.
 CREATE FUNCTION vorta_fis.contra_partida_do_item(p_entry numeric, p_item numeric, p_objeto boolean) RETURNS text
 LANGUAGE sql STABLE AS $$
-WITH items AS (SELECT i.id_item_lancamento id, i.tipo, c.conta, i.codigo_objeto_custo objeto
-                 FROM vorta_fis.item_lancamento_contabil i
-                 JOIN vorta_fis.conta_contabil c ON c.codigo_conta_contabil = i.codigo_conta_contabil
-                WHERE i.id_lancamento_contabil = p_entry),
-     counter AS (SELECT o.conta, o.objeto FROM items o, items me
-                  WHERE me.id = p_item AND o.tipo <> me.tipo
-                    AND o.conta NOT IN (SELECT numero FROM pg_temp.clausula_in WHERE chave = 99 AND numero IS NOT NULL))
-SELECT CASE count(*) WHEN 0 THEN NULL WHEN 1 THEN ora.text(max(CASE WHEN p_objeto THEN objeto ELSE conta END))
+SELECT CASE count(*) WHEN 0 THEN NULL WHEN 1 THEN ora.text(max(CASE WHEN p_objeto THEN o.codigo_objeto_custo ELSE c.conta END))
        ELSE 'DIVERSOS' END
-  FROM counter
+  FROM vorta_fis.item_lancamento_contabil o
+  JOIN vorta_fis.conta_contabil c ON c.codigo_conta_contabil = o.codigo_conta_contabil
+ WHERE o.id_lancamento_contabil = p_entry
+   AND o.tipo <> (SELECT me.tipo FROM vorta_fis.item_lancamento_contabil me
+                   WHERE me.id_item_lancamento = p_item AND me.id_lancamento_contabil = p_entry)
+   AND NOT EXISTS (SELECT 1 FROM pg_temp.clausula_in l WHERE l.chave = 99 AND l.numero = c.conta)
 $$;
 CREATE FUNCTION vorta_fis.pkg_lancamento_contabil_contra_partida(p_entry numeric, p_item numeric) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT vorta_fis.contra_partida_do_item(p_entry, p_item, false) $$;
