@@ -3,6 +3,7 @@
 // wrong gives the same rows on both.
 
 #include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
@@ -176,6 +177,20 @@ TEST_F(ServerDialectTest, TwoSessionsKeepTheirScratchListsApart)
     EXPECT_EQ(rows(second, list, {}), (QStringList{"NUMERO", "2"}));
     second.close();
     server::pg::closeServerSession(other);
+}
+
+// A long statement on the server stops when the user cancels, as on the file.
+TEST_F(ServerDialectTest, ALongStatementStopsWhenTheUserCancels)
+{
+    int ticks = 0;
+    server.setProgress([&] { return ++ticks > 2; });
+    db::Query q(server);
+    QStringList items;
+    for (char t = 'A'; t <= 'H'; ++t) items << QString("VORTA_FIS.ITEM_LANCAMENTO_CONTABIL %1").arg(t);
+    q.setSql("SELECT COUNT(*) FROM " + items.join(", ")); // 9 items, eight times over: 43 million rows
+    EXPECT_THROW(q.open(), db::Cancelled);
+    server.setProgress(nullptr);
+    EXPECT_EQ(rows(server, "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA", {}).size(), 2); // the session goes on
 }
 
 // Every text of the books and of their searches runs on both, with its parameters unset.
