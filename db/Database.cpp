@@ -170,7 +170,10 @@ int Database::together(const std::function<int()>& statements)
     connect();
     // a transaction of its own on a server outside one; else a savepoint in the open one (on
     // the file a savepoint outside a transaction starts one)
-    const bool ownTransaction = m_server && PQtransactionStatus(m_server->connection) == PQTRANS_IDLE;
+    const bool ownTransaction = m_server && [this] {
+        std::lock_guard lock(m_server->mutex); // a book's rows may be being read on another thread
+        return PQtransactionStatus(m_server->connection) == PQTRANS_IDLE;
+    }();
     const auto run = [this](const char* sql) {
         if (m_server) return runOnServer(sql);
         server::ConnectionLock lock(m_handle);
@@ -219,7 +222,11 @@ void Database::runOnServer(const char* sql)
     const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_server->connection)).trimmed();
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     const bool lockTimeout = state && QByteArray(state) == "55P03";
+    // the server answers the COMMIT of a failed transaction with a rollback, not an error
+    const bool rolledBack = qstrcmp(sql, "COMMIT") == 0 && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
     PQclear(r);
+    if (rolledBack)
+        throw DatabaseError(QString::fromUtf8("A transação falhou antes do fim e foi desfeita: nada foi gravado."));
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
     if (lockTimeout)
         throw DatabaseError(QString::fromUtf8("O banco de dados está sendo gravado por outro usuário e continua "

@@ -67,6 +67,8 @@ void requireStatus(const Result& r, pg_conn* connection, ExecStatusType expected
 {
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status == expected || (expected == PGRES_COMMAND_OK && status == PGRES_TUPLES_OK)) return;
+    const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (state && QByteArray(state) == "57014") throw Cancelled(); // the user's cancel, however it arrives
     throw DatabaseError(messageOf(r.get(), connection));
 }
 
@@ -76,6 +78,14 @@ bool startsWithQuery(const QString& sql)
                                           QRegularExpression::CaseInsensitiveOption
                                               | QRegularExpression::DotMatchesEverythingOption);
     return query.match(sql).hasMatch();
+}
+
+// A bound number as the shortest decimal that reads back as it, as the file binds it whole.
+QByteArray exactText(double v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return QByteArray(text, int(end - text));
 }
 
 double numberOf(const char* text, int size)
@@ -261,7 +271,7 @@ PgStatement::Bound PgStatement::bind(const ParamLookup& params) const
         if (!null) {
             switch (v->type()) {
             case Value::Type::Number:
-                type = 'n', oid = numericOid, value = numberText(v->toDouble()).toUtf8();
+                type = 'n', oid = numericOid, value = exactText(v->toDouble());
                 break;
             case Value::Type::Date:
                 type = 'd', oid = timestampOid, value = v->toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();

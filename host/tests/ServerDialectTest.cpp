@@ -139,6 +139,7 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
         "SELECT TO_CHAR(1234.5, '9G999D99'), TO_NUMBER('1.234,5' ) FROM DUAL",
         "SELECT SUBSTR('contábil', -3), SUBSTR('contábil', 0, 3), INSTR('a.b.c', '.', 1, 2), LPAD('7', 3, '0'), "
         "TRUNC(TO_DATE('15/03/2025')) FROM DUAL",
+        "SELECT TO_CHAR(TO_DATE('15/03/2025'), 'DD-MON-RR'), TO_DATE('04/11/2018', 'DD/MM/YYYY') FROM DUAL",
         // the suite's routines and table function
         "SELECT I.ID_ITEM_LANCAMENTO, VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA(I.ID_LANCAMENTO_CONTABIL, "
         "I.ID_ITEM_LANCAMENTO) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I ORDER BY 1",
@@ -150,6 +151,8 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
     for (const char* sql : cases) expectSame(sql);
     // binds: an empty text is NULL, dates and numbers compare as what they are
     expectSame("SELECT CASE WHEN :T IS NULL THEN 'nulo' END FROM DUAL", {{"T", db::Value(QString())}});
+    expectSame("SELECT :N + 0, :M + 0 FROM DUAL",
+               {{"N", db::Value(12345678901234.56)}, {"M", db::Value(1234567890123456.0)}});
     expectSame(
         "SELECT COUNT(*), SUM(VALOR) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, VORTA_FIS.LANCAMENTO_CONTABIL L "
         "WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL AND L.DATA BETWEEN :A AND :B AND I.VALOR > :V",

@@ -134,7 +134,11 @@ CREATE FUNCTION ora.trunc(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE 
 CREATE FUNCTION ora.trunc(n numeric, places numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS
 $$ SELECT trunc(n, COALESCE(places, 0)::int) $$;
 
-CREATE FUNCTION ora.sysdate() RETURNS timestamp LANGUAGE sql STABLE AS $$ SELECT localtimestamp(0) $$;
+CREATE FUNCTION ora.sysdate() RETURNS timestamp LANGUAGE sql STABLE AS $$ SELECT date_trunc('second', localtimestamp) $$;
+
+-- A date format of Oracle's in PostgreSQL's words: RR and RRRR are its two- and four-digit years.
+CREATE FUNCTION ora.date_format(format text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT replace(replace(format, 'RRRR', 'YYYY'), 'RR', 'YY') $$;
 
 -- TO_CHAR: a format's D and G are the session's decimal and group characters.
 CREATE FUNCTION ora.to_char(n numeric, format text) RETURNS text LANGUAGE plpgsql STABLE AS $$
@@ -147,15 +151,18 @@ BEGIN
 END $$;
 CREATE FUNCTION ora.to_char(n numeric) RETURNS text LANGUAGE sql STABLE AS $$ SELECT ora.text(n) $$;
 CREATE FUNCTION ora.to_char(d timestamp, format text) RETURNS text LANGUAGE sql STABLE AS
-$$ SELECT NULLIF(to_char(d, COALESCE(NULLIF(format, ''), current_setting('vorta.nls_date_format', true), 'DD-MON-RR')), '') $$;
+$$ SELECT NULLIF(to_char(d, ora.date_format(COALESCE(NULLIF(format, ''), NULLIF(current_setting('vorta.nls_date_format', true), ''), 'DD-MON-RR'))), '') $$;
 CREATE FUNCTION ora.to_char(d timestamp) RETURNS text LANGUAGE sql STABLE AS $$ SELECT ora.to_char(d, NULL) $$;
 CREATE FUNCTION ora.to_char(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(t, '') $$;
 
-CREATE FUNCTION ora.to_date(t text, format text DEFAULT NULL) RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
+-- Read in UTC, where every wall-clock time exists (a zone's summer-time gap would move it).
+CREATE FUNCTION ora.to_date(t text, format text DEFAULT NULL) RETURNS timestamp LANGUAGE plpgsql STABLE
+SET timezone = 'UTC' AS $$
 BEGIN
     IF NULLIF(t, '') IS NULL THEN RETURN NULL; END IF;
     IF format IS NULL AND t ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$' THEN RETURN t::timestamp; END IF;
-    RETURN to_timestamp(t, COALESCE(format, NULLIF(current_setting('vorta.nls_date_format', true), ''), 'DD-MON-RR'))::timestamp(0);
+    RETURN to_timestamp(t, ora.date_format(COALESCE(format, NULLIF(current_setting('vorta.nls_date_format', true), ''),
+                                                    'DD-MON-RR')))::timestamp(0);
 EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
     RAISE EXCEPTION 'ORA-01861: literal does not match format string';
 END $$;

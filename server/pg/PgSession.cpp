@@ -6,6 +6,7 @@
 #include "server/pg/PgSchema.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QUrl>
 #include <libpq-fe.h>
 
@@ -42,11 +43,11 @@ QString displayUri(const QString& uri)
 
 QString withoutPassword(const QString& uri)
 {
-    QUrl url(uri);
-    if (!url.isValid()) return uri;
-    url.setPassword(QString());
+    // on the text itself: a URI of several hosts is not one that QUrl reads
+    static const QRegularExpression userPassword("^([a-z]+://[^/@:]*):[^/@]*@",
+                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression parameter("([?&])password=[^&]*&?", QRegularExpression::CaseInsensitiveOption);
-    QString out = url.toString().replace(parameter, "\\1");
+    QString out = QString(uri).replace(userPassword, "\\1@").replace(parameter, "\\1");
     if (out.endsWith('?') || out.endsWith('&')) out.chop(1);
     return out;
 }
@@ -57,12 +58,15 @@ pg_conn* openSession(const QString& uri)
         throw ServerError(QString("Não é o endereço de um servidor PostgreSQL: %1").arg(displayUri(uri)));
     const QByteArray utf8 = uri.toUtf8();
     // Settings the module's reading relies on, whatever the server's defaults.
+    // The server's clock read in this machine's zone, as SYSDATE reads the file's: the date a
+    // book prints and the day a window compares with its own.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    // The module's FROM lists join up to ten tables: the planner may order them all.
+    const QByteArray options = "-c TimeZone=" + (zone.isEmpty() || zone.contains(' ') ? QByteArray("UTC") : zone)
+                               + " -c DateStyle=ISO,YMD -c IntervalStyle=iso_8601 -c client_min_messages=warning"
+                                 " -c join_collapse_limit=16 -c from_collapse_limit=16";
     const char* keys[] = {"dbname", "client_encoding", "options", "connect_timeout", nullptr};
-    const char* values[] = {utf8.constData(), "UTF8",
-                            "-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601 -c client_min_messages=warning "
-                            // the module's FROM lists join up to ten tables: let the planner order them all
-                            "-c join_collapse_limit=16 -c from_collapse_limit=16",
-                            "10", nullptr};
+    const char* values[] = {utf8.constData(), "UTF8", options.constData(), "10", nullptr};
     pg_conn* connection = PQconnectdbParams(keys, values, 1); // 1: dbname holds the URI
     if (!connection) throw ServerError("Sem memória para abrir a conexão com o servidor PostgreSQL.");
     if (PQstatus(connection) != CONNECTION_OK) {

@@ -43,6 +43,8 @@ TEST(PgSession, RefusesWhatIsNotAServerAndNeverShowsThePassword)
     EXPECT_EQ(pg::withoutPassword("postgresql:///livros?host=/run/pg&password=s3gr3d0&user=ana"),
               "postgresql:///livros?host=/run/pg&user=ana");
     EXPECT_EQ(pg::withoutPassword("postgresql:///livros?password=s3gr3d0"), "postgresql:///livros");
+    EXPECT_EQ(pg::withoutPassword("postgresql://ana:s3gr3d0@h1:5432,h2:5432/livros"),
+              "postgresql://ana@h1:5432,h2:5432/livros");
 
     struct Case
     {
