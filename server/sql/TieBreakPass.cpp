@@ -42,8 +42,8 @@ std::vector<Source> sourcesOf(const Seq& from, const Catalog& catalog)
             const QString key = catalog.primaryKey(n.text);
             sources.push_back(
                 {aliased ? from[aliasAt].text : n.text, key.isEmpty() ? QStringList() : QStringList{key}});
-        } else if (n.isGroup() && isQuery(n.children) && aliased) {
-            sources.push_back({from[aliasAt].text, outputKeys(n.children, catalog)});
+        } else if (n.isGroup() && isQuery(n.children)) {
+            sources.push_back({aliased ? from[aliasAt].text : QString(), outputKeys(n.children, catalog)});
         }
     }
     return sources;
@@ -64,12 +64,34 @@ std::vector<Seq> selectItems(const Block& b)
     return splitCommas(Seq(b.select.begin() + long(start), b.select.end()));
 }
 
+// The column a term names without its table, or empty when it is an expression.
+QString plainColumn(const Seq& t)
+{
+    if (t.size() == 1 && t[0].isWord()) return t[0].text;
+    if (t.size() == 3 && t[0].isWord() && t[1].isSymbol(".") && t[2].isWord()) return t[2].text;
+    return QString();
+}
+
+// A grouped block's rows are told apart by its grouping columns, when it shows them all.
+QStringList groupKeys(const Block& b)
+{
+    QStringList shown, keys;
+    for (const Seq& item : selectItems(b)) shown << plainColumn(item);
+    for (const Seq& term : splitCommas(b.groupBy)) {
+        const QString column = plainColumn(term);
+        if (column.isEmpty() || !shown.contains(column)) return {};
+        keys << column;
+    }
+    return keys;
+}
+
 // The names under which a single-block query passes the keys of its rows on.
 QStringList outputKeys(const Seq& query, const Catalog& catalog)
 {
     const Query q = parseQuery(query);
     if (q.blocks.size() != 1 || q.isGroupMember[0]) return {};
     const Block& b = q.blocks[0];
+    if (!b.groupBy.empty()) return groupKeys(b);
     const std::vector<Source> sources = sourcesOf(b.from, catalog);
     QStringList keys;
     for (const Seq& item : selectItems(b)) {
@@ -113,8 +135,46 @@ QString termColumn(Seq t)
     return QString();
 }
 
+Seq keyTerm(const QString& alias, const QString& key)
+{
+    if (alias.isEmpty()) return {Node::word(key)};
+    return {Node::word(alias), Node::symbol("."), Node::word(key)};
+}
+
+// ROW_NUMBER() numbers the rows its window leaves tied in one order too.
+void breakRowNumberTies(Block& b, const std::vector<Source>& sources)
+{
+    for (size_t i = 0; i + 3 < b.select.size(); ++i) {
+        if (!b.select[i].isWord("ROW_NUMBER") || !b.select[i + 1].isGroup() || !b.select[i + 2].isWord("OVER")
+            || !b.select[i + 3].isGroup())
+            continue;
+        Seq& window = b.select[i + 3].children;
+        const int order = findWord(window, "ORDER");
+        if (findWord(window, "ROWS") >= 0 || findWord(window, "RANGE") >= 0) continue;
+        QStringList present;
+        std::vector<Seq> terms;
+        if (order >= 0) {
+            terms = splitCommas(Seq(window.begin() + order + 2, window.end()));
+            for (const Seq& t : terms) present << termColumn(t);
+        }
+        for (const Source& s : sources)
+            for (const QString& key : s.keys)
+                if (!present.contains(s.alias.isEmpty() ? key : s.alias + '.' + key) && !present.contains(key)) {
+                    present << key;
+                    terms.push_back(keyTerm(s.alias, key));
+                }
+        if (terms.empty()) continue;
+        Seq rebuilt(window.begin(), order >= 0 ? window.begin() + order : window.end());
+        rebuilt.insert(rebuilt.end(), {Node::word("ORDER"), Node::word("BY")});
+        const Seq joined = joinCommas(terms);
+        rebuilt.insert(rebuilt.end(), joined.begin(), joined.end());
+        window = rebuilt;
+    }
+}
+
 void breakTies(Block& b, const Catalog& catalog)
 {
+    if (b.groupBy.empty() && !hasAggregate(b.select)) breakRowNumberTies(b, sourcesOf(b.from, catalog));
     if (b.orderBy.empty() || !b.groupBy.empty() || hasAggregate(b.select)) return;
     if (b.select.size() > 1 && b.select[1].isWord("DISTINCT")) return;
     std::vector<Seq> terms = splitCommas(b.orderBy);
@@ -122,10 +182,10 @@ void breakTies(Block& b, const Catalog& catalog)
     for (const Seq& t : terms) present << termColumn(t);
     for (const Source& s : sourcesOf(b.from, catalog)) {
         for (const QString& key : s.keys) {
-            const QString column = s.alias + '.' + key;
-            if (present.contains(column)) continue;
+            const QString column = s.alias.isEmpty() ? key : s.alias + '.' + key;
+            if (present.contains(column) || present.contains(key)) continue;
             present << column;
-            terms.push_back({Node::word(s.alias), Node::symbol("."), Node::word(key)});
+            terms.push_back(keyTerm(s.alias, key));
         }
     }
     b.orderBy = joinCommas(terms);
