@@ -2,6 +2,7 @@
 #include "server/ScopeExit.h"
 
 #include "db/DatabaseError.h"
+#include "db/PgConnectionUse.h"
 #include "db/PgStatement.h"
 #include "db/Query.h"
 #include "db/SqliteStatement.h"
@@ -215,8 +216,8 @@ Database& Database::byAlias(const QString& alias)
 
 void Database::runOnServer(const char* sql)
 {
-    std::lock_guard lock(m_server->mutex);
-    PGresult* r = PQexec(m_server->connection, sql);
+    PgConnectionUse use(m_server);
+    PGresult* r = PQexec(use.connection(), sql);
     const ExecStatusType status = PQresultStatus(r);
     const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_server->connection)).trimmed();
@@ -294,7 +295,7 @@ void Database::rollback() noexcept
 {
     if (m_server) {
         std::lock_guard lock(m_server->mutex);
-        if (PQtransactionStatus(m_server->connection) != PQTRANS_IDLE)
+        if (!m_server->answering && PQtransactionStatus(m_server->connection) != PQTRANS_IDLE)
             PQclear(PQexec(m_server->connection, "ROLLBACK"));
         return;
     }

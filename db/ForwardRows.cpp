@@ -13,6 +13,7 @@ ForwardRows::~ForwardRows()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
+    m_reader->abandon();
     m_changed.notify_all();
     m_thread.join();
 }

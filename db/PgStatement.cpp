@@ -1,6 +1,7 @@
 #include "db/PgStatement.h"
 
 #include "db/DatabaseError.h"
+#include "db/PgConnectionUse.h"
 #include "db/RowReader.h"
 #include "server/ScopeExit.h"
 #include "server/pg/PgSession.h"
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <thread>
 
 namespace db {
 
@@ -174,7 +176,7 @@ private:
 class ResultSource : public RowSource
 {
 public:
-    using NextBlock = std::function<Result()>;
+    using NextBlock = std::function<Result(const std::atomic<bool>& abandoned)>;
     ResultSource(Result first, NextBlock next, std::function<void(int)> fetched)
         : m_next(std::move(next)), m_fetched(std::move(fetched))
     {
@@ -184,7 +186,7 @@ public:
     bool readRow(RowSet& rows) override
     {
         if (m_rows.exhausted() && m_next) {
-            Result block = m_next();
+            Result block = m_next(m_abandoned);
             if (PQntuples(block.get()) == 0) m_next = nullptr;
             m_rows.take(std::move(block));
         }
@@ -198,10 +200,12 @@ public:
         return true;
     }
     void stopReporting() override { m_fetched = nullptr; }
+    void abandon() override { m_abandoned = true; }
 
 private:
     ResultRows m_rows;
     NextBlock m_next;
+    std::atomic<bool> m_abandoned{false};
     std::function<void(int)> m_fetched;
     int m_read = 0;
 };
@@ -210,10 +214,13 @@ private:
 // and one left before its end is cancelled and its results drained.
 struct SingleRowReading
 {
-    explicit SingleRowReading(server::pg::ServerSession* s) : session(s), lock(s->mutex) {}
+    explicit SingleRowReading(server::pg::ServerSession* s) : session(s), lock(s->mutex) { s->answering = true; }
     ~SingleRowReading()
     {
-        if (!started) return;
+        if (!started) {
+            session->answering = false;
+            return;
+        }
         char reason[256];
         if (PGcancel* c = PQgetCancel(session->connection)) {
             PQcancel(c, reason, sizeof reason);
@@ -225,6 +232,7 @@ struct SingleRowReading
     {
         while (PGresult* more = PQgetResult(session->connection)) PQclear(more);
         started = false;
+        session->answering = false;
     }
     server::pg::ServerSession* session;
     std::unique_lock<std::recursive_mutex> lock;
@@ -253,8 +261,7 @@ PgStatement::PgStatement(server::pg::ServerSession* session, const QString& sql,
 PgStatement::~PgStatement()
 {
     closeCursor();
-    std::lock_guard lock(m_session->mutex);
-    for (const QByteArray& name : m_prepared) PQclear(PQexec(m_session->connection, "DEALLOCATE " + name));
+    for (const QByteArray& name : m_prepared) PgConnectionUse::cleanUp(m_session, "DEALLOCATE " + name);
 }
 
 PgStatement::Bound PgStatement::bind(const ParamLookup& params) const
@@ -327,8 +334,8 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
 {
     closeCursor();
     const Bound b = bind(params);
-    pg_conn* c = m_session->connection;
-    std::lock_guard lock(m_session->mutex);
+    PgConnectionUse use(m_session);
+    pg_conn* c = use.connection();
     if (!streamed) {
         // Row by row as the server sends them, so that a large result never sits whole in the
         // client's memory beside the row set; the connection is this read's until its end.
@@ -339,14 +346,14 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
             throw DatabaseError(messageOf(nullptr, c));
         reading->started = true;
         PQsetSingleRowMode(c);
-        auto next = [reading, cancel = m_cancelRequested]() {
+        auto next = [reading, cancel = m_cancelRequested](const std::atomic<bool>&) {
             Result row = awaitNext(reading->session->connection, cancel);
             if (PQresultStatus(row.get()) == PGRES_SINGLE_TUPLE) return row;
             reading->finish(); // the last result: rows or a failure
             requireStatus(row, reading->session->connection, PGRES_TUPLES_OK);
             return row;
         };
-        Result first = next();
+        Result first = next(false);
         ResultSource::NextBlock more;
         if (PQntuples(first.get())) more = next;
         return std::make_unique<ResultSource>(std::move(first), std::move(more), std::move(fetched));
@@ -360,17 +367,30 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
     if (!PQsendQueryParams(c, declare.constData(), int(b.pointers.size()), oids.data(), b.pointers.data(),
                            b.lengths.data(), b.formats.data(), 0))
         throw DatabaseError(messageOf(nullptr, c));
-    Result r = awaitResult(c, m_cancelRequested);
+    Result r = [&] {
+        PgAnswering answering(m_session);
+        return awaitResult(c, m_cancelRequested);
+    }();
     requireStatus(r, c, PGRES_COMMAND_OK);
     m_cursor = cursor;
     // a block at a time, under the session's lock: the caller's lookups run between blocks
-    auto fetch = [session = m_session, command = "FETCH FORWARD 2000 FROM " + cursor] {
-        std::lock_guard lock(session->mutex);
+    auto fetch = [session = m_session,
+                  command = "FETCH FORWARD 2000 FROM " + cursor](const std::atomic<bool>& abandoned) {
+        // waits its turn without blocking for good: the thread that holds the connection may be
+        // the one that waits for this read to end
+        std::unique_lock lock(session->mutex, std::defer_lock);
+        while (!lock.try_lock()) {
+            if (abandoned) throw Cancelled();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (session->answering)
+            throw DatabaseError(QString::fromUtf8("O servidor ainda responde a outra consulta desta sessão: aguarde "
+                                                  "ela terminar e tente de novo."));
         Result block(PQexec(session->connection, command.constData()), &PQclear);
         requireStatus(block, session->connection, PGRES_TUPLES_OK);
         return block;
     };
-    Result first = fetch(); // names the columns
+    Result first = fetch(false); // names the columns
     return std::make_unique<ResultSource>(std::move(first), fetch, std::move(fetched));
 }
 
@@ -378,12 +398,13 @@ int PgStatement::execute(const ParamLookup& params)
 {
     closeCursor();
     const Bound b = bind(params);
-    pg_conn* c = m_session->connection;
-    std::lock_guard lock(m_session->mutex);
+    PgConnectionUse use(m_session);
+    pg_conn* c = use.connection();
     const QByteArray name = preparedName(b);
     if (!PQsendQueryPrepared(c, name.constData(), int(b.pointers.size()), b.pointers.data(), b.lengths.data(),
                              b.formats.data(), 0))
         throw DatabaseError(messageOf(nullptr, c));
+    PgAnswering answering(m_session);
     Result r = awaitResult(c, m_cancelRequested);
     requireStatus(r, c, PGRES_COMMAND_OK);
     const char* changed = PQcmdTuples(r.get());
@@ -398,8 +419,7 @@ void PgStatement::reset()
 void PgStatement::closeCursor()
 {
     if (m_cursor.isEmpty()) return;
-    std::lock_guard lock(m_session->mutex);
-    PQclear(PQexec(m_session->connection, "CLOSE " + m_cursor));
+    PgConnectionUse::cleanUp(m_session, "CLOSE " + m_cursor);
     m_cursor.clear();
 }
 

@@ -21,6 +21,9 @@ public:
     virtual bool readRow(RowSet& rows) = 0;
     // From here on the count of rows read is not told.
     virtual void stopReporting() = 0;
+    // Called from another thread when the rows are no longer wanted: a read waiting for the
+    // connection gives up (with Cancelled) instead of waiting on.
+    virtual void abandon() {}
 };
 
 // A parameter's value by name (upper case, without the colon); nullptr binds NULL.

@@ -182,16 +182,28 @@ TEST_F(ServerDialectTest, TwoSessionsKeepTheirScratchListsApart)
     server::pg::closeServerSession(other);
 }
 
-// A long statement on the server stops when the user cancels, as on the file.
+// A long statement on the server stops when the user cancels, as on the file. A statement that
+// the windows' events start while the answer is awaited is refused, not let into the answer.
 TEST_F(ServerDialectTest, ALongStatementStopsWhenTheUserCancels)
 {
     int ticks = 0;
-    server.setProgress([&] { return ++ticks > 2; });
+    QString nested;
+    server.setProgress([&] {
+        if (++ticks == 1) {
+            try {
+                rows(server, "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA", {});
+            } catch (const db::DatabaseError& e) {
+                nested = e.message();
+            }
+        }
+        return ticks > 2;
+    });
     db::Query q(server);
     QStringList items;
     for (char t = 'A'; t <= 'H'; ++t) items << QString("VORTA_FIS.ITEM_LANCAMENTO_CONTABIL %1").arg(t);
     q.setSql("SELECT COUNT(*) FROM " + items.join(", ")); // 9 items, eight times over: 43 million rows
     EXPECT_THROW(q.open(), db::Cancelled);
+    EXPECT_TRUE(nested.contains("ainda responde a outra consulta")) << nested.toStdString();
     server.setProgress(nullptr);
     EXPECT_EQ(rows(server, "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA", {}).size(), 2); // the session goes on
 }

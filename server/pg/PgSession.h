@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <mutex>
@@ -41,6 +42,11 @@ struct ServerSession
     pg_conn* connection = nullptr;
     std::recursive_mutex mutex;
     QString uri; // as it may be shown (displayUri)
+    // Under the mutex. While an answer is awaited the module lets the windows' events through,
+    // and a statement those events start on this thread would cut into the answer: it is
+    // refused, and clean-ups (closing a cursor, a prepared statement) wait in `deferred`.
+    bool answering = false;
+    QList<QByteArray> deferred;
 };
 
 // Opens a session of the suite: the connection (openSession), the suite's schemas checked, the
