@@ -8,6 +8,7 @@
 #include "db/SqliteStatement.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
+#include "server/pg/PgExec.h"
 #include "server/pg/PgSession.h"
 #include "server/sql/Translator.h"
 
@@ -21,6 +22,12 @@
 namespace db {
 
 namespace {
+DatabaseError lockedByAnotherUser()
+{
+    return DatabaseError(QString::fromUtf8("O banco de dados está sendo gravado por outro usuário e continua "
+                                           "bloqueado: tente novamente em instantes."));
+}
+
 QHash<QString, Database*>& aliases()
 {
     static QHash<QString, Database*> map;
@@ -219,8 +226,8 @@ void Database::runOnServer(const char* sql)
     PgConnectionUse use(m_server);
     PGresult* r = PQexec(use.connection(), sql);
     const ExecStatusType status = PQresultStatus(r);
-    const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-    const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_server->connection)).trimmed();
+    const QString message =
+        r ? server::pg::errorOf(r) : QString::fromUtf8(PQerrorMessage(m_server->connection)).trimmed();
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     const bool lockTimeout = state && QByteArray(state) == "55P03";
     // the server answers the COMMIT of a failed transaction with a rollback, not an error
@@ -229,9 +236,7 @@ void Database::runOnServer(const char* sql)
     if (rolledBack)
         throw DatabaseError(QString::fromUtf8("A transação falhou antes do fim e foi desfeita: nada foi gravado."));
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-    if (lockTimeout)
-        throw DatabaseError(QString::fromUtf8("O banco de dados está sendo gravado por outro usuário e continua "
-                                              "bloqueado: tente novamente em instantes."));
+    if (lockTimeout) throw lockedByAnotherUser();
     throw DatabaseError(message);
 }
 
@@ -270,9 +275,7 @@ void Database::beginWrite()
                        ? SQLITE_READONLY
                        : sqlite3_exec(handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw DatabaseError(QString::fromUtf8("O banco de dados está sendo gravado por outro usuário e continua "
-                                              "bloqueado: tente novamente em instantes."));
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw lockedByAnotherUser();
     if ((rc & 0xff) == SQLITE_READONLY)
         throw DatabaseError(QString::fromUtf8("O banco de dados está aberto somente para leitura."));
     throw DatabaseError(server::lastError(handle()));

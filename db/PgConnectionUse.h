@@ -15,12 +15,18 @@ class PgConnectionUse
 public:
     explicit PgConnectionUse(server::pg::ServerSession* session) : m_session(session), m_lock(session->mutex)
     {
-        if (session->answering)
-            throw DatabaseError(QString::fromUtf8("O servidor ainda responde a outra consulta desta sessão: aguarde "
-                                                  "ela terminar e tente de novo."));
+        refuseWhileAnswering(session);
         while (!session->deferred.isEmpty()) PQclear(PQexec(session->connection, session->deferred.takeFirst()));
     }
     pg_conn* connection() const { return m_session->connection; }
+
+    // Throws when this thread awaits another answer on the session (its lock held).
+    static void refuseWhileAnswering(const server::pg::ServerSession* session)
+    {
+        if (session->answering)
+            throw DatabaseError(QString::fromUtf8("O servidor ainda responde a outra consulta desta sessão: aguarde "
+                                                  "ela terminar e tente de novo."));
+    }
 
     // A clean-up of the server's: now, or once the answer awaited is in.
     static void cleanUp(server::pg::ServerSession* session, const QByteArray& command)

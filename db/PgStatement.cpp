@@ -4,6 +4,7 @@
 #include "db/PgConnectionUse.h"
 #include "db/RowReader.h"
 #include "server/ScopeExit.h"
+#include "server/pg/PgExec.h"
 #include "server/pg/PgSession.h"
 
 #include <QRegularExpression>
@@ -25,11 +26,17 @@ using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 QString messageOf(const PGresult* r, pg_conn* connection)
 {
-    if (r) {
-        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-        if (primary) return QString::fromUtf8(primary);
+    return r ? server::pg::errorOf(r) : QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+}
+
+// Asks the server to stop the statement the connection runs; its failure then comes as its result.
+void cancelRunning(pg_conn* connection)
+{
+    char reason[256];
+    if (PGcancel* c = PQgetCancel(connection)) {
+        PQcancel(c, reason, sizeof reason);
+        PQfreeCancel(c);
     }
-    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
 }
 
 // Waits for the next result of what was sent, letting the caller cancel while the server works.
@@ -42,11 +49,7 @@ Result awaitNext(pg_conn* connection, const std::function<bool()>& cancelRequest
         if (!PQconsumeInput(connection)) break;
         if (!cancelled && cancelRequested && cancelRequested()) {
             cancelled = true;
-            char reason[256];
-            if (PGcancel* c = PQgetCancel(connection)) {
-                PQcancel(c, reason, sizeof reason);
-                PQfreeCancel(c);
-            }
+            cancelRunning(connection);
         }
     }
     Result next(PQgetResult(connection), &PQclear);
@@ -221,11 +224,7 @@ struct SingleRowReading
             session->answering = false;
             return;
         }
-        char reason[256];
-        if (PGcancel* c = PQgetCancel(session->connection)) {
-            PQcancel(c, reason, sizeof reason);
-            PQfreeCancel(c);
-        }
+        cancelRunning(session->connection);
         finish();
     }
     void finish()
@@ -383,9 +382,7 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
             if (abandoned) throw Cancelled();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (session->answering)
-            throw DatabaseError(QString::fromUtf8("O servidor ainda responde a outra consulta desta sessão: aguarde "
-                                                  "ela terminar e tente de novo."));
+        PgConnectionUse::refuseWhileAnswering(session);
         Result block(PQexec(session->connection, command.constData()), &PQclear);
         requireStatus(block, session->connection, PGRES_TUPLES_OK);
         return block;

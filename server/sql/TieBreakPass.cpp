@@ -135,10 +135,21 @@ QString termColumn(Seq t)
     return QString();
 }
 
-Seq keyTerm(const QString& alias, const QString& key)
+// The sort terms completed with the keys of the sources that they do not name yet.
+std::vector<Seq> withKeys(std::vector<Seq> terms, const std::vector<Source>& sources)
 {
-    if (alias.isEmpty()) return {Node::word(key)};
-    return {Node::word(alias), Node::symbol("."), Node::word(key)};
+    QStringList present;
+    for (const Seq& t : terms) present << termColumn(t);
+    for (const Source& s : sources) {
+        for (const QString& key : s.keys) {
+            const QString column = s.alias.isEmpty() ? key : s.alias + '.' + key;
+            if (present.contains(column) || present.contains(key)) continue;
+            present << column;
+            if (s.alias.isEmpty()) terms.push_back({Node::word(key)});
+            else terms.push_back({Node::word(s.alias), Node::symbol("."), Node::word(key)});
+        }
+    }
+    return terms;
 }
 
 // ROW_NUMBER() numbers the rows its window leaves tied in one order too.
@@ -151,18 +162,9 @@ void breakRowNumberTies(Block& b, const std::vector<Source>& sources)
         Seq& window = b.select[i + 3].children;
         const int order = findWord(window, "ORDER");
         if (findWord(window, "ROWS") >= 0 || findWord(window, "RANGE") >= 0) continue;
-        QStringList present;
         std::vector<Seq> terms;
-        if (order >= 0) {
-            terms = splitCommas(Seq(window.begin() + order + 2, window.end()));
-            for (const Seq& t : terms) present << termColumn(t);
-        }
-        for (const Source& s : sources)
-            for (const QString& key : s.keys)
-                if (!present.contains(s.alias.isEmpty() ? key : s.alias + '.' + key) && !present.contains(key)) {
-                    present << key;
-                    terms.push_back(keyTerm(s.alias, key));
-                }
+        if (order >= 0) terms = splitCommas(Seq(window.begin() + order + 2, window.end()));
+        terms = withKeys(terms, sources);
         if (terms.empty()) continue;
         Seq rebuilt(window.begin(), order >= 0 ? window.begin() + order : window.end());
         rebuilt.insert(rebuilt.end(), {Node::word("ORDER"), Node::word("BY")});
@@ -174,21 +176,11 @@ void breakRowNumberTies(Block& b, const std::vector<Source>& sources)
 
 void breakTies(Block& b, const Catalog& catalog)
 {
-    if (b.groupBy.empty() && !hasAggregate(b.select)) breakRowNumberTies(b, sourcesOf(b.from, catalog));
-    if (b.orderBy.empty() || !b.groupBy.empty() || hasAggregate(b.select)) return;
-    if (b.select.size() > 1 && b.select[1].isWord("DISTINCT")) return;
-    std::vector<Seq> terms = splitCommas(b.orderBy);
-    QStringList present;
-    for (const Seq& t : terms) present << termColumn(t);
-    for (const Source& s : sourcesOf(b.from, catalog)) {
-        for (const QString& key : s.keys) {
-            const QString column = s.alias.isEmpty() ? key : s.alias + '.' + key;
-            if (present.contains(column) || present.contains(key)) continue;
-            present << column;
-            terms.push_back(keyTerm(s.alias, key));
-        }
-    }
-    b.orderBy = joinCommas(terms);
+    if (!b.groupBy.empty() || hasAggregate(b.select)) return;
+    const std::vector<Source> sources = sourcesOf(b.from, catalog);
+    breakRowNumberTies(b, sources);
+    if (b.orderBy.empty() || (b.select.size() > 1 && b.select[1].isWord("DISTINCT"))) return;
+    b.orderBy = joinCommas(withKeys(splitCommas(b.orderBy), sources));
 }
 
 } // namespace
