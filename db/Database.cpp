@@ -153,6 +153,22 @@ void Database::connect()
     }
 }
 
+std::shared_ptr<void> Database::holdReadView()
+{
+    connect();
+    if (m_server) throw DatabaseError("Leitura em partes com uma só visão do banco: só num arquivo de banco de dados.");
+    // An SQLite connection keeps one read transaction while any of its statements is part-way
+    // through: a statement stopped on its one row holds the view until it is finalised.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_handle, "SELECT COUNT(*) FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(stmt) != SQLITE_ROW) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_finalize(stmt);
+        throw DatabaseError(message);
+    }
+    return std::shared_ptr<void>(stmt, [](void* held) { sqlite3_finalize(static_cast<sqlite3_stmt*>(held)); });
+}
+
 std::vector<std::unique_ptr<Statement>> Database::prepare(const QString& oracleSql)
 {
     connect();

@@ -49,6 +49,10 @@ public:
     // The statements that stand for one text of the module's SQL, translated for this
     // connection's server and prepared on it (an anonymous block gives several).
     std::vector<std::unique_ptr<Statement>> prepare(const QString& oracleSql);
+    // Keeps the file's present view for the connection's reads until the holder is let go:
+    // statements started meanwhile read the database as it stands now, whatever others write.
+    // Only on a database file (a server's statements each take their own view).
+    std::shared_ptr<void> holdReadView();
     // Runs statements that succeed or fail together: all their changes are kept, or none.
     int together(const std::function<int()>& statements);
 

@@ -1,10 +1,16 @@
 #include "db/ForwardRows.h"
 
+#include <algorithm>
+
 namespace db {
 
-ForwardRows::ForwardRows(std::unique_ptr<RowSource> source, int keptBehind)
-    : m_reader(std::move(source)), m_keptBehind(keptBehind)
-{}
+ForwardRows::ForwardRows(std::unique_ptr<RowSource> source, int keptBehind, std::deque<Part> laterParts,
+                         std::shared_ptr<void> view)
+    : m_reader(std::move(source)), m_laterParts(std::move(laterParts)), m_view(std::move(view)),
+      m_keptBehind(keptBehind)
+{
+    if (m_laterParts.empty()) m_view.reset();
+}
 
 ForwardRows::~ForwardRows()
 {
@@ -45,32 +51,50 @@ void ForwardRows::readAhead()
             std::lock_guard lock(m_mutex);
             if (block->rowCount() > 0) m_ready.push_back(std::move(block));
             m_failure = failure;
-            m_readAll = !more;
+            // the next part begins on the caller's thread
+            m_partDone = !more;
+            m_partEnded = !more && !failure && !m_laterParts.empty();
+            m_readAll = !more && !m_partEnded;
         }
         m_changed.notify_all();
         if (!more) return;
     }
 }
 
+std::unique_ptr<RowSet> ForwardRows::readHere()
+{
+    auto block = std::make_unique<RowSet>(m_reader->columnCount());
+    bool more = !m_partDone && fill(*block); // a part's statement read to its end would start again
+    while (!more && block->rowCount() == 0 && !m_laterParts.empty()) {
+        m_reader = m_laterParts.front()();
+        m_laterParts.pop_front();
+        more = fill(*block); // the part's first step: its view of the database is its own now
+        if (m_laterParts.empty()) m_view.reset();
+    }
+    m_partDone = !more;
+    if (more || !m_laterParts.empty()) {
+        m_reader->stopReporting(); // the count of rows read is said by the caller's thread only
+        if (more) m_thread = std::thread([this] { readAhead(); });
+        else m_partEnded = true;
+    } else {
+        m_readAll = true;
+    }
+    if (block->rowCount() == 0) return nullptr;
+    return block;
+}
+
 std::unique_ptr<RowSet> ForwardRows::nextBlock()
 {
-    if (!m_thread.joinable()) {
-        auto block = std::make_unique<RowSet>(m_reader->columnCount());
-        const bool more = fill(*block);
-        if (more) {
-            m_reader->stopReporting(); // the count of rows read is said by the caller's thread only
-            m_thread = std::thread([this] { readAhead(); });
-        } else {
-            m_readAll = true;
-        }
-        if (block->rowCount() == 0) return nullptr;
-        return block;
-    }
+    if (!m_thread.joinable() && !m_partEnded) return readHere();
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_ready.empty() || m_readAll; });
+    m_changed.wait(lock, [&] { return !m_ready.empty() || m_readAll || m_partEnded; });
     if (m_ready.empty()) {
         if (m_failure) std::rethrow_exception(m_failure); // every later call fails alike
-        return nullptr;
+        if (!m_partEnded) return nullptr;
+        lock.unlock();
+        if (m_thread.joinable()) m_thread.join();
+        m_partEnded = false;
+        return readHere();
     }
     auto block = std::move(m_ready.front());
     m_ready.pop_front();
@@ -88,24 +112,28 @@ bool ForwardRows::reach(int row)
             m_finished = true;
             break;
         }
+        m_starts.push_back(m_end);
+        m_end += block->rowCount();
         m_blocks.push_back(std::move(block));
     }
-    return row >= 0 && row < m_first + heldCount();
+    return row >= 0 && row < m_end;
 }
 
 void ForwardRows::passed(int row)
 {
-    while (m_blocks.size() > 1 && m_first + blockRows <= row - m_keptBehind) {
+    while (m_blocks.size() > 1 && m_starts[1] <= row - m_keptBehind) {
         m_blocks.pop_front();
-        m_first += blockRows;
+        m_starts.pop_front();
+        m_first = m_starts.front();
     }
 }
 
 RowSet& ForwardRows::blockOf(int row, int& at) const
 {
-    const int offset = row - m_first;
-    at = offset % blockRows;
-    return *m_blocks[size_t(offset / blockRows)];
+    // the block whose start is the last not after the row
+    const size_t i = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), row) - m_starts.begin()) - 1;
+    at = row - m_starts[i];
+    return *m_blocks[i];
 }
 
 Value ForwardRows::value(int row, int column) const

@@ -134,6 +134,18 @@ ParamLookup Query::paramLookup() const
     };
 }
 
+ParamLookup Query::partLookup(const PartValues& part) const
+{
+    auto values = std::make_shared<PartValues>();
+    for (auto it = part.begin(); it != part.end(); ++it) values->insert(it.key().toUpper(), it.value());
+    return [this, values](const QString& name) -> const Value* {
+        auto own = values->constFind(name);
+        if (own != values->constEnd()) return &*own;
+        auto it = m_params.constFind(name);
+        return it == m_params.constEnd() ? nullptr : &it->value;
+    };
+}
+
 void Query::open()
 {
     close();
@@ -167,7 +179,17 @@ void Query::loadRows(Statement& stmt)
 void Query::readFromStart(Statement& stmt)
 {
     m_forward.reset(); // its reading ends before the statement starts again
-    m_forward = std::make_unique<ForwardRows>(stmt.read(paramLookup(), m_db->rowsFetched, true), m_rowsKeptBehind);
+    std::shared_ptr<void> view;
+    std::deque<ForwardRows::Part> laterParts;
+    if (m_parts.size() > 1) {
+        view = m_db->holdReadView(); // before the first part reads
+        for (size_t i = 1; i < m_parts.size(); ++i)
+            laterParts.push_back(
+                [this, &stmt, lookup = partLookup(m_parts[i])] { return stmt.read(lookup, m_db->rowsFetched, true); });
+    }
+    auto firstPart = stmt.read(m_parts.empty() ? paramLookup() : partLookup(m_parts[0]), m_db->rowsFetched, true);
+    m_forward =
+        std::make_unique<ForwardRows>(std::move(firstPart), m_rowsKeptBehind, std::move(laterParts), std::move(view));
     m_fieldNames = m_forward->names();
     m_fieldLookup.clear();
 }

@@ -80,6 +80,13 @@ public:
     // runs the statement again when rows were let go. The count of rows, filters and rows
     // further back are refused: for a book laid out from its first row to its last.
     void readForward(int rowsKeptBehind) { m_rowsKeptBehind = rowsKeptBehind; }
+    // Read forward, the rows may come in parts: the statement runs once per part, each with
+    // its own values over the query's parameters (names as the text writes them), and the
+    // parts' rows follow one another as if one statement had read them, from one view of the
+    // database. The first rows then wait only for the first part's sort. One part or none:
+    // the statement runs once. Only on a database file.
+    using PartValues = QHash<QString, Value>;
+    void readInParts(std::vector<PartValues> parts) { m_parts = std::move(parts); }
     void close();
     bool isOpen() const { return m_open; }
     // Runs statements that return no rows (an anonymous block may hold several; they succeed
@@ -131,6 +138,8 @@ private:
     void requireOpen() const;
     int currentRow() const; // row index in the row set, -1 when none
     ParamLookup paramLookup() const;
+    // The parameters with a part's values over them.
+    ParamLookup partLookup(const PartValues& part) const;
     void loadRows(Statement& stmt);
     void readFromStart(Statement& stmt);
     void requireHeld(int row) const;
@@ -146,6 +155,7 @@ private:
     std::unique_ptr<RowSet> m_rows;
     std::unique_ptr<ForwardRows> m_forward; // instead of m_rows when read forward
     int m_rowsKeptBehind = 0;
+    std::vector<PartValues> m_parts;
     std::vector<QString> m_fieldNames;
     mutable QHash<QString, int> m_fieldLookup; // names asked for, as written, and their columns
     std::vector<int> m_visible;                // rows the filter admits

@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace db;
 using server::testing::SmallSuite;
@@ -270,6 +271,47 @@ TEST(DatabaseTest, AQueryReadForwardEndsItsReadWhenClosed)
         EXPECT_NO_THROW(server::exec(a, "INSERT INTO W VALUES (2)"));
     }
     EXPECT_EQ(server::testing::scalar(b, "SELECT GROUP_CONCAT(I) FROM W"), "1,2");
+    server::closeSession(a);
+    server::closeSession(b);
+}
+
+// Rows read in parts follow one another as one statement's would, from the view of the
+// database the first part began with, whether a part ends inside a block, on its edge or
+// holds no row at all.
+TEST(DatabaseTest, AQueryReadInPartsReadsAsOneStatementFromOneView)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("suite.db");
+    sqlite3* a = server::openSession(path);
+    sqlite3* b = server::openSession(path);
+    server::exec(a, "CREATE TABLE N (I); WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM C "
+                    "WHERE I < 20000) INSERT INTO N SELECT I FROM C");
+    {
+        Database database;
+        database.adopt(a);
+        Query rows(database);
+        rows.setSql("SELECT I FROM N WHERE I BETWEEN :DE AND :ATE ORDER BY I");
+        rows.readForward(std::numeric_limits<int>::max());
+        for (int headEnd : {0, 10, 4096, 9000}) {
+            const auto range = [](double from, double to) { return Query::PartValues{{"de", from}, {"ate", to}}; };
+            rows.readInParts({range(1, headEnd), range(headEnd + 1, 1e9)});
+            const int before = server::testing::scalar(a, "SELECT COUNT(*) FROM N").toInt();
+            rows.open();
+            // another user writes into both parts' ranges before the second begins
+            server::exec(b, "INSERT INTO N VALUES (1), (100000)");
+            int read = 0;
+            bool inOrder = true;
+            for (; !rows.eof(); rows.next()) inOrder = inOrder && rows.field("I").asInteger() == ++read;
+            EXPECT_EQ(read, before) << "first part up to " << headEnd;
+            EXPECT_TRUE(inOrder) << "first part up to " << headEnd;
+            rows.setRecNo(headEnd + 1); // back across the parts' border
+            rows.prior();
+            EXPECT_EQ(rows.field("I").asInteger(), std::max(headEnd, 1));
+            rows.close();
+            server::exec(b, "DELETE FROM N WHERE I = 100000 OR ROWID > 20000");
+        }
+        EXPECT_NO_THROW(server::exec(a, "INSERT INTO N VALUES (20001)")); // the view ends with the reading
+    }
     server::closeSession(a);
     server::closeSession(b);
 }
