@@ -66,6 +66,11 @@ int main(int argc, char** argv)
                           "FILTRA_ANALITICO", "INCLUIR_FILHOS", "DESCONSIDERA_CONTRA", "ESPECIE"})
         q.param(p).value = 0.0;
     q.param("EMPRESA").value = 1.0;
+    if (int i = args.indexOf("--accounts"); i >= 0) { // CONTA..CONTA2, as the account filter asks
+        q.param("FILTRA_CONTA").value = 1.0;
+        q.param("CONTA").value = args.value(i + 1).toDouble();
+        q.param("CONTA2").value = args.value(i + 2).toDouble();
+    }
 
     q.param("DATA_INICIAL").value = from;
     q.param("DATA_FINAL").value = to;

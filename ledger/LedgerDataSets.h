@@ -28,6 +28,8 @@ public:
     bool includeChildObjects = false;
     // The rows the book's data set keeps behind its cursor when read forward (0: all rows).
     int rowsKeptBehind = 0;
+    // Q_Relatorio's parts when it is read forward (none: one statement).
+    std::vector<db::Query::PartValues> relatorioParts;
 
     // Opening with the open handlers: INCLUIR_FILHOS (INCLUIR_OBJETOS_FILHO as asked) from the boxes,
     // and before the detailed ledger the reset of the balance routine's running state.

@@ -5,6 +5,7 @@
 #include "ledger/LedgerBook.h"
 
 #include "forms/CounterWriteBack.h"
+#include "ledger/FirstAccountPart.h"
 #include "server/ScopeExit.h"
 
 #include "db/Database.h"
@@ -121,6 +122,7 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
         composeHeader();
         to.progress(QString::fromUtf8("Lendo os lançamentos"));
         data.rowsKeptBehind = output == LedgerRequest::Output::Export ? 0 : to.rowsKeptBehind();
+        m_firstPagesWatched = data.rowsKeptBehind > 0 && to.firstPagesWatched();
         // Rows read as the pages need them end their read of the database with the book, even
         // a book left half-way (a preview closed early): a read left open keeps an old view of
         // the database, from which the counters could not be written.
@@ -193,6 +195,9 @@ void LedgerBook::openDataSet()
     } else {
         data.Q_Relatorio.close();
         bindRelatorio();
+        data.relatorioParts.clear();
+        if (m_firstPagesWatched && !request.groupAll)
+            data.relatorioParts = firstAccountParts(data.Q_Relatorio, request.kind);
         if (request.groupAll) {
             data.openResumo();
         } else {

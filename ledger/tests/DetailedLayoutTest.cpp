@@ -2,6 +2,7 @@
 // block and the official page numbering.
 
 #include "frame/DataModule.h"
+#include "ledger/FirstAccountPart.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/tests/LedgerTestSupport.h"
 #include "report/Format.h"
@@ -11,7 +12,9 @@
 #include "server/testing/SmallSuite.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ledger;
 using ledger::testing::RecordingOutput;
@@ -37,11 +40,12 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
     }
 
     // The body of the printed pages: what lies between the column captions and the footer.
-    QStringList body(const LedgerRequest& r)
+    QStringList body(const LedgerRequest& r) { return body(r, out); }
+    QStringList body(const LedgerRequest& r, RecordingOutput& to)
     {
-        book->run(r, Output::Print, out);
+        book->run(r, Output::Print, to);
         QStringList lines;
-        for (const report::DumpPage& p : out.pages) {
+        for (const report::DumpPage& p : to.pages) {
             const QStringList all = p.lineTexts();
             const qsizetype start = all.indexOf(QRegularExpression("^O \\| Data \\|.*")) + 1;
             lines << all.mid(start, all.size() - start - 1);
@@ -124,6 +128,52 @@ TEST_F(DetailedLayoutTest, CounterpartBlockAndDayFooters)
     r.counterpartDetail = false;
     lines = body(r);
     EXPECT_FALSE(lines.contains("11 | 1101 | CAIXA | 50 | C"));
+}
+
+// A window that shows the first pages while the rest is read takes the first account that
+// moved apart from the others; its pages are those of the book read in one statement.
+TEST_F(DetailedLayoutTest, AWindowReadsTheFirstAccountApartAndShowsTheSamePages)
+{
+    struct WatchingWindow : RecordingOutput
+    {
+        int rowsKeptBehind() const override { return std::numeric_limits<int>::max(); }
+        bool firstPagesWatched() const override { return true; }
+    };
+    const std::pair<const char*, std::function<void(LedgerRequest&)>> cases[] = {
+        {"every account", [](LedgerRequest&) {}},
+        {"counterparts and days",
+         [](LedgerRequest& r) {
+             r.counterpartDetail = true;
+             r.dailyTotals = true;
+         }},
+        {"from the second account", [](LedgerRequest& r) { r.accountFrom = 1102; }},
+        {"disregarded counterparts", [](LedgerRequest& r) { r.disregardText = "2101"; }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        LedgerRequest r = january();
+        change(r);
+        const QStringList whole = body(r);
+        WatchingWindow window;
+        window.printAnswer = true;
+        EXPECT_EQ(body(r, window), whole);
+        // the run did read in two parts, the first ending at the first account that moved
+        const auto parts = firstAccountParts(book->data.Q_Relatorio, Kind::Account);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_LT(parts[0].value("CONTA2").toDouble(), parts[1].value("CONTA").toDouble());
+        EXPECT_TRUE(whole.join('\n').contains(QString::number(parts[0].value("CONTA2").toDouble(), 'f', 0)));
+    }
+
+    // accounts whose breaks would sort otherwise than their numbers are read in one statement
+    // (a negative number's break text sorts after the others)
+    server::exec(suite.db, "UPDATE VORTA_FIS_CONTA_CONTABIL SET CONTA = -5 WHERE CONTA = 1102");
+    LedgerRequest r = january();
+    r.accountFrom = -10;
+    const QStringList whole = body(r);
+    WatchingWindow window;
+    window.printAnswer = true;
+    EXPECT_EQ(body(r, window), whole);
+    EXPECT_TRUE(firstAccountParts(book->data.Q_Relatorio, Kind::Account).empty());
 }
 
 TEST_F(DetailedLayoutTest, AttributesContinueFromTheirOwnBalances)
