@@ -1,6 +1,8 @@
 #include "forms/TF_Preview.h"
 #include "server/ScopeExit.h"
 
+#include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "forms/TNumEdit.h"
 #include "frame/FailureDispatcher.h"
 #include "frame/ModalUi.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -361,7 +364,29 @@ void TF_Preview::produce()
     producer.progress = [](int) { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
     QApplication::setOverrideCursor(Qt::BusyCursor);
     auto normal = server::onExit([] { QApplication::restoreOverrideCursor(); });
-    producer.produce(*m_report, m_cache);
+    if (database) {
+        // a statement the pages wait for lets the events through every tenth of a second, and
+        // stops once the window is closed
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        database->setProgress([this, sinceEvents]() mutable {
+            if (sinceEvents.elapsed() >= 100) {
+                sinceEvents.restart();
+                // the next page's status replaces it
+                L_Status->setText(ppViewer1->status() + QString::fromUtf8(" (lendo o banco de dados)"));
+                QCoreApplication::processEvents();
+            }
+            return m_cache.cancelled();
+        });
+    }
+    auto quiet = server::onExit([this] {
+        if (database) database->setProgress({});
+    });
+    try {
+        producer.produce(*m_report, m_cache);
+    } catch (const db::Cancelled&) {
+        // the window was closed while a statement ran: the production ends with it
+    }
 }
 
 void TF_Preview::buildOutline()

@@ -14,6 +14,9 @@ class QToolButton;
 class QTreeWidget;
 class QPrinter;
 
+namespace db {
+class Database;
+}
 namespace report {
 class PageViewer;
 class Report;
@@ -43,6 +46,11 @@ public:
     // The pages of the last print made from this window: what the book consumed. A second print
     // repeats the same pages and consumes no more.
     int printedPages() const { return m_printedPages; }
+
+    // The connection whose statements the pages may wait for (the rest of a book's rows, sorted
+    // while the first pages show): meanwhile the window's events go through, and closing the
+    // window stops the statement.
+    db::Database* database = nullptr;
 
     // Where printing goes; by default a printer chosen in the printer dialog.
     std::function<void(report::Report&, QPrinter&)> printHook;

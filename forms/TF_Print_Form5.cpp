@@ -83,9 +83,10 @@ bool TF_Print_Form5::PrintDialog1(QPrinter& printer)
     return frame::ModalUi::instance().printDialog(printer, this);
 }
 
-int TF_Print_Form5::Preview(QObject*, report::Report& report)
+int TF_Print_Form5::Preview(QObject*, report::Report& report, db::Database* database)
 {
     std::unique_ptr<TF_Preview> preview(new TF_Preview(nullptr)); // a window of the application
+    preview->database = database;
     preview->Execute(report);
     return preview->printedPages();
 }

@@ -8,8 +8,9 @@
 class QPrinter;
 
 namespace db {
+class Database;
 class Query;
-}
+} // namespace db
 namespace report {
 class Report;
 }
@@ -47,8 +48,8 @@ public:
     // The printer dialog with the page range (through the module's modal seam).
     bool PrintDialog1(QPrinter& printer);
     // Shows a report in the preview window, modally, and releases the window afterwards;
-    // returns the pages printed from it.
-    int Preview(QObject* sender, report::Report& report);
+    // returns the pages printed from it. `database`: the connection the pages may wait for.
+    int Preview(QObject* sender, report::Report& report, db::Database* database = nullptr);
     // Writes the rows of a data set as delimited text (see exportDelimited).
     void exportar_csv_filtro_fields(db::Query& dataSet, const QString& caminho, const QString& pJsonArrayStr);
 

@@ -12,7 +12,8 @@ namespace forms {
 
 WindowBookOutput::WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QWidget* branches, QObject* sender,
                                    db::Database& database)
-    : m_window(window), m_printer(printer), m_branches(branches), m_sender(sender), m_work(&window, database)
+    : m_window(window), m_printer(printer), m_branches(branches), m_sender(sender), m_database(database),
+      m_work(&window, database)
 {}
 
 void WindowBookOutput::refuse(const QString& message, bool focusBranches)
@@ -41,7 +42,7 @@ bool WindowBookOutput::confirmPrint()
 int WindowBookOutput::preview(report::Report& layout)
 {
     m_work.finish(); // the preview shows its own progress
-    return m_window.Preview(m_sender, layout);
+    return m_window.Preview(m_sender, layout, &m_database);
 }
 
 int WindowBookOutput::print(report::Report& layout)

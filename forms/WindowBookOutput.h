@@ -38,6 +38,7 @@ private:
     QPrinter& m_printer;
     QWidget* m_branches = nullptr;
     QObject* m_sender = nullptr;
+    db::Database& m_database;
     LongWork m_work; // the wait cursor and the progress line while the run lasts
 };
 

@@ -115,6 +115,8 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3
         while (q.step()) c->rows.push_back({sqlite3_int64(q.number(0)), q.text(1).toUtf8(), q.isNull(1)});
         c->loaded = true;
         c->loadedVersion = version;
+    } catch (const Interrupted&) {
+        return SQLITE_INTERRUPT;
     } catch (const std::exception& e) {
         sqlite3_free(cur->pVtab->zErrMsg);
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s", e.what());

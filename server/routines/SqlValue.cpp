@@ -112,6 +112,7 @@ bool Statement::step()
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_INTERRUPT) throw Interrupted();
     throw ServerError(lastError(m_session.db()));
 }
 

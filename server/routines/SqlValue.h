@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Session.h"
+#include "server/SqlExec.h"
 
 #include <QString>
 #include <optional>
@@ -15,6 +16,13 @@ namespace server::routines {
 struct RoutineError
 {
     QString message; // an Oracle-style message, "ORA-nnnnn: ..."
+};
+
+// A routine's own statement stopped by the connection's progress handler (the user cancelled):
+// the calling statement stops the same way, not with an error of its own.
+struct Interrupted : ServerError
+{
+    Interrupted() : ServerError("interrupted") {}
 };
 
 inline Session& sessionOf(sqlite3_context* ctx)
@@ -54,6 +62,8 @@ template <typename F> void guarded(sqlite3_context* ctx, F&& body)
         body();
     } catch (const RoutineError& e) {
         sqlite3_result_error(ctx, e.message.toUtf8().constData(), -1);
+    } catch (const Interrupted&) {
+        sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
