@@ -197,6 +197,25 @@ TEST_F(QueryTest, ReadForwardHoldsOnlyTheRowsNearTheCursor)
     EXPECT_EQ(ahead.recNo(), 0);
 }
 
+// The user's cancel may stop a statement inside one of the suite's routines, in the routine's
+// own statement: the caller stops as cancelled, not with an error to show.
+TEST_F(QueryTest, ACancelInsideARoutineStopsTheStatementAsCancelled)
+{
+    // stored balances enough for the routine's statement to be the one running when it comes
+    server::exec(suite.db, "WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM C WHERE I < 30000) "
+                           "INSERT INTO VORTA_FIS_SALDO_CONTA_DIA (CODIGO_CONTA_CONTABIL, DATA, SALDO) "
+                           "SELECT 4, '2024-06-01 00:00:00', 1 FROM C");
+    Query q(database);
+    q.setSql("SELECT VORTA_FIS.PKG_RAZAO_CONTABIL.SALDO_ANTERIOR(NULL, NULL, :DATA, NULL, NULL, NULL, NULL, NULL, "
+             "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) S FROM DUAL");
+    q.param("DATA").value = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    database.setProgress([] { return true; });
+    EXPECT_THROW(q.open(), Cancelled);
+    database.setProgress({});
+    q.open(); // the session goes on
+    EXPECT_GE(q.field("S").asDouble(), 30000);
+}
+
 TEST(DatabaseTest, OwnConnectionFromItsParametersRunsTheAfterConnectStep)
 {
     QTemporaryDir dir;
