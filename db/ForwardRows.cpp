@@ -130,8 +130,11 @@ void ForwardRows::passed(int row)
 
 RowSet& ForwardRows::blockOf(int row, int& at) const
 {
-    // the block whose start is the last not after the row
-    const size_t i = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), row) - m_starts.begin()) - 1;
+    // Blocks are whole but for the last of each part: the block a whole-block count gives is
+    // the row's, or one of the few before it.
+    size_t i = std::min(size_t((row - m_first) / blockRows), m_blocks.size() - 1);
+    while (i > 0 && m_starts[i] > row) --i;
+    while (i + 1 < m_starts.size() && m_starts[i + 1] <= row) ++i;
     at = row - m_starts[i];
     return *m_blocks[i];
 }
