@@ -41,9 +41,6 @@ public:
     // pages need them, and those further back let go (a file takes the pages once, from first
     // to last; a preview pages back and keeps them all). An export reads every row first.
     virtual int rowsKeptBehind() const { return 0; }
-    // Whether somebody watches the first pages while the rest is read (a window's preview):
-    // a book may then read its first rows apart, before the sort of all of them.
-    virtual bool firstPagesWatched() const { return false; }
     // A step of a long run, for a progress line.
     virtual void progress(const QString& step) { (void)step; }
 };

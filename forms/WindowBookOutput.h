@@ -31,7 +31,6 @@ public:
     // Every row stays, for the preview pages back; they still come as the pages need them, so
     // the first page shows long before the last row of a year is read.
     int rowsKeptBehind() const override { return std::numeric_limits<int>::max(); }
-    bool firstPagesWatched() const override { return true; }
 
 private:
     TF_Print_Form5& m_window;

@@ -116,7 +116,7 @@ private:
     db::Database& m_database;
     bool m_produced = false;          // a layout was produced in the current run
     int m_printedPages = 0;           // the pages the current run printed
-    bool m_firstPagesWatched = false; // a window shows the first pages while the rest is read
+    bool m_firstPagesWatched = false; // a preview shows the first pages while the rest is read
     std::unique_ptr<DetailedLayout> m_detailed;
     std::unique_ptr<SummaryLayout> m_summary;
     std::unique_ptr<ClassificationLayout> m_classification;

@@ -122,7 +122,9 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
         composeHeader();
         to.progress(QString::fromUtf8("Lendo os lançamentos"));
         data.rowsKeptBehind = output == LedgerRequest::Output::Export ? 0 : to.rowsKeptBehind();
-        m_firstPagesWatched = data.rowsKeptBehind > 0 && to.firstPagesWatched();
+        // A preview shows its first pages while the rest is read. A print takes no part-read
+        // rows: a cancel while the rest is sorted would leave the pages printed so far.
+        m_firstPagesWatched = output == LedgerRequest::Output::Preview && data.rowsKeptBehind > 0;
         // Rows read as the pages need them end their read of the database with the book, even
         // a book left half-way (a preview closed early): a read left open keeps an old view of
         // the database, from which the counters could not be written.

@@ -2,7 +2,6 @@
 // block and the official page numbering.
 
 #include "frame/DataModule.h"
-#include "ledger/FirstAccountPart.h"
 #include "ledger/LedgerBook.h"
 #include "ledger/tests/LedgerTestSupport.h"
 #include "report/Format.h"
@@ -41,9 +40,9 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
 
     // The body of the printed pages: what lies between the column captions and the footer.
     QStringList body(const LedgerRequest& r) { return body(r, out); }
-    QStringList body(const LedgerRequest& r, RecordingOutput& to)
+    QStringList body(const LedgerRequest& r, RecordingOutput& to, Output output = Output::Print)
     {
-        book->run(r, Output::Print, to);
+        book->run(r, output, to);
         QStringList lines;
         for (const report::DumpPage& p : to.pages) {
             const QStringList all = p.lineTexts();
@@ -130,14 +129,14 @@ TEST_F(DetailedLayoutTest, CounterpartBlockAndDayFooters)
     EXPECT_FALSE(lines.contains("11 | 1101 | CAIXA | 50 | C"));
 }
 
-// A window that shows the first pages while the rest is read takes the first account that
+// A preview, which shows the first pages while the rest is read, takes the first account that
 // moved apart from the others; its pages are those of the book read in one statement.
-TEST_F(DetailedLayoutTest, AWindowReadsTheFirstAccountApartAndShowsTheSamePages)
+TEST_F(DetailedLayoutTest, APreviewReadsTheFirstAccountApartAndShowsTheSamePages)
 {
     struct WatchingWindow : RecordingOutput
     {
         int rowsKeptBehind() const override { return std::numeric_limits<int>::max(); }
-        bool firstPagesWatched() const override { return true; }
+        int preview(report::Report& layout) override { return print(layout); } // its pages, dumped
     };
     const std::pair<const char*, std::function<void(LedgerRequest&)>> cases[] = {
         {"every account", [](LedgerRequest&) {}},
@@ -155,10 +154,9 @@ TEST_F(DetailedLayoutTest, AWindowReadsTheFirstAccountApartAndShowsTheSamePages)
         change(r);
         const QStringList whole = body(r);
         WatchingWindow window;
-        window.printAnswer = true;
-        EXPECT_EQ(body(r, window), whole);
+        EXPECT_EQ(body(r, window, Output::Preview), whole);
         // the run did read in two parts, the first ending at the first account that moved
-        const auto parts = firstAccountParts(book->data.Q_Relatorio, Kind::Account);
+        const auto& parts = book->data.relatorioParts;
         ASSERT_EQ(parts.size(), 2u);
         EXPECT_LT(parts[0].value("CONTA2").toDouble(), parts[1].value("CONTA").toDouble());
         EXPECT_TRUE(whole.join('\n').contains(QString::number(parts[0].value("CONTA2").toDouble(), 'f', 0)));
@@ -171,9 +169,8 @@ TEST_F(DetailedLayoutTest, AWindowReadsTheFirstAccountApartAndShowsTheSamePages)
     r.accountFrom = -10;
     const QStringList whole = body(r);
     WatchingWindow window;
-    window.printAnswer = true;
-    EXPECT_EQ(body(r, window), whole);
-    EXPECT_TRUE(firstAccountParts(book->data.Q_Relatorio, Kind::Account).empty());
+    EXPECT_EQ(body(r, window, Output::Preview), whole);
+    EXPECT_TRUE(book->data.relatorioParts.empty());
 }
 
 TEST_F(DetailedLayoutTest, AttributesContinueFromTheirOwnBalances)
