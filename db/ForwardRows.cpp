@@ -63,13 +63,20 @@ void ForwardRows::readAhead()
 
 std::unique_ptr<RowSet> ForwardRows::readHere()
 {
+    if (m_failure) std::rethrow_exception(m_failure); // every later call fails alike
     auto block = std::make_unique<RowSet>(m_reader->columnCount());
-    bool more = !m_partDone && fill(*block); // a part's statement read to its end would start again
-    while (!more && block->rowCount() == 0 && !m_laterParts.empty()) {
-        m_reader = m_laterParts.front()();
-        m_laterParts.pop_front();
-        more = fill(*block); // the part's first step: its view of the database is its own now
-        if (m_laterParts.empty()) m_view.reset();
+    bool more = false;
+    try {
+        more = !m_partDone && fill(*block); // a part's statement read to its end would start again
+        while (!more && block->rowCount() == 0 && !m_laterParts.empty()) {
+            m_reader = m_laterParts.front()();
+            m_laterParts.pop_front();
+            more = fill(*block); // the part's first step: its view of the database is its own now
+            if (m_laterParts.empty()) m_view.reset();
+        }
+    } catch (...) {
+        m_failure = std::current_exception(); // not the end of the rows: a statement read again would start over
+        throw;
     }
     m_partDone = !more;
     if (more || !m_laterParts.empty()) {

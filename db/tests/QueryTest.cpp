@@ -329,6 +329,20 @@ TEST(DatabaseTest, AQueryReadInPartsReadsAsOneStatementFromOneView)
             rows.close();
             server::exec(b, "DELETE FROM N WHERE I = 100000 OR ROWID > 20000");
         }
+        // a part that fails as it begins fails every later step too: the rows never just end
+        Query failing(database);
+        failing.setSql("SELECT I + TO_NUMBER(:X) V FROM N WHERE I <= 100 ORDER BY I");
+        failing.readForward(std::numeric_limits<int>::max());
+        failing.readInParts({{{"x", "0"}}, {{"x", "abc"}}});
+        failing.open();
+        int read = 0;
+        const auto readAll = [&] {
+            for (; !failing.eof(); failing.next()) ++read;
+        };
+        EXPECT_THROW(readAll(), DatabaseError);
+        EXPECT_EQ(read, 100);
+        EXPECT_THROW(failing.next(), DatabaseError);
+        failing.close();
         EXPECT_NO_THROW(server::exec(a, "INSERT INTO N VALUES (20001)")); // the view ends with the reading
     }
     server::closeSession(a);
