@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace forms {
 
@@ -309,7 +310,9 @@ void TF_Preview::setReport(report::Report& report)
 int TF_Preview::Execute(report::Report& report)
 {
     setReport(report);
-    return frame::ModalUi::instance().execWindow(*this);
+    const int result = frame::ModalUi::instance().execWindow(*this);
+    if (m_failure) std::rethrow_exception(std::exchange(m_failure, nullptr));
+    return result;
 }
 
 void TF_Preview::showEvent(QShowEvent* e)
@@ -386,6 +389,11 @@ void TF_Preview::produce()
         producer.produce(*m_report, m_cache);
     } catch (const db::Cancelled&) {
         // the window was closed while a statement ran: the production ends with it
+    } catch (...) {
+        // a statement the pages waited for failed: the window closes and the failure goes to
+        // whoever showed it, not through the window's events
+        m_failure = std::current_exception();
+        reject();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "report/PageCache.h"
 
 #include <QDialog>
+#include <exception>
 #include <functional>
 
 class QComboBox;
@@ -38,6 +39,7 @@ public:
     ~TF_Preview() override;
 
     // Connects the viewer to the report and shows the window modally; returns when it closes.
+    // A failure of the production closes the window and is thrown from here.
     int Execute(report::Report& report);
     // Connects without showing (the window is then shown by whoever calls).
     void setReport(report::Report& report);
@@ -113,6 +115,7 @@ private:
 
     report::Report* m_report = nullptr;
     report::PageCache m_cache;
+    std::exception_ptr m_failure; // the production's, for Execute to throw
     bool m_producing = false;
     bool m_showing = false; // inside show(), before a modal loop of the window exists
 };

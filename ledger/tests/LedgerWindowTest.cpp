@@ -14,6 +14,7 @@
 #include "ledger/TF_RelRazaoContabil.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "report/PageViewer.h"
+#include "server/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
@@ -417,6 +418,44 @@ TEST_F(LedgerWindowTest, PreviewProducesTheDetailedLedgerAndACancelledPrintPrint
     EXPECT_EQ(ui.printDialogs, 1);
     EXPECT_EQ(ui.shownModally.size(), 1) << "only the preview was shown";
     EXPECT_FALSE(w.BotaoClicado);
+}
+
+// A failure while the preview reads the rest of the rows (the first account read already)
+// closes the preview and is shown as the window's message, not thrown through its events.
+TEST_F(LedgerWindowTest, AFailureWhileThePreviewReadsTheRestIsShown)
+{
+    // an item of the month's last account that the counterpart routine cannot read
+    const QString item = server::testing::scalar(
+        db, "SELECT I.ID_ITEM_LANCAMENTO FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL I "
+            "JOIN VORTA_FIS_LANCAMENTO_CONTABIL L ON L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL "
+            "JOIN VORTA_FIS_CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL "
+            "WHERE L.CODIGO_EMPRESA = 1 AND L.DATA >= '2026-06-01' AND L.DATA < '2026-07-01' "
+            "AND IFNULL(I.ID_FILIAL, 0) IN (0, 1, 2) ORDER BY C.CONTA DESC LIMIT 1");
+    ASSERT_FALSE(item.isEmpty());
+    const auto setId = [&](const QString& from, const QString& to) {
+        server::exec(db, QString("UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET ID_ITEM_LANCAMENTO = %1 "
+                                 "WHERE ID_ITEM_LANCAMENTO = %2")
+                             .arg(to, from));
+    };
+    setId(item, "'x1'");
+    auto restore = server::onExit([&] { setId("'x1'", item); }); // the suite's other tests share the file
+
+    TF_RelRazaoContabil& w = open(1);
+    w.AdrockDateTimeEdit1->setDate(QDate(2026, 6, 1));
+    w.AdrockDateTimeEdit2->setDate(QDate(2026, 6, 30));
+    w.NumEdit7->setValue(999999999);
+    bool closed = false;
+    ui.onShow = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<forms::TF_Preview&>(dialog);
+        // the pages are produced from the window's own loop, as on the screen
+        QTimer::singleShot(0, &preview, [&preview] { preview.NumEdit1Enter(); });
+        preview.exec();
+        closed = !preview.isVisible();
+    };
+    w.B_Visualiza->click();
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains("ORA-01722")) << ui.messages[0].toStdString();
 }
 
 } // namespace
