@@ -198,8 +198,13 @@ void LedgerBook::openDataSet()
         data.Q_Relatorio.close();
         bindRelatorio();
         data.relatorioParts.clear();
-        if (m_firstPagesWatched && !request.groupAll)
+        // the parts are chosen from the view they will read: an account another user adds
+        // meanwhile is in that view's parts or in none
+        std::shared_ptr<void> view;
+        if (m_firstPagesWatched && !request.groupAll && !m_database.isServer()) {
+            view = m_database.holdReadView();
             data.relatorioParts = firstAccountParts(data.Q_Relatorio, request.kind);
+        }
         if (request.groupAll) {
             data.openResumo();
         } else {
