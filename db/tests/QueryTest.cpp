@@ -269,14 +269,30 @@ TEST(DatabaseTest, TwoConnectionsKeepTheirScratchListsApart)
 
 // A query read forward and left half-way holds the database as it was when it started; once
 // closed, the connection writes again after another connection has written.
-TEST(DatabaseTest, AQueryReadForwardEndsItsReadWhenClosed)
+// Two sessions on one database file, the numbers 1 to `count` in its table N.
+struct TwoSessionsOnAFile
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("suite.db");
-    sqlite3* a = server::openSession(path);
-    sqlite3* b = server::openSession(path);
-    server::exec(a, "CREATE TABLE N (I); WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM C "
-                    "WHERE I < 100000) INSERT INTO N SELECT I FROM C; CREATE TABLE W (I)");
+    sqlite3* a = server::openSession(dir.filePath("suite.db"));
+    sqlite3* b = server::openSession(dir.filePath("suite.db"));
+    explicit TwoSessionsOnAFile(int count)
+    {
+        server::exec(a, QString("CREATE TABLE N (I); WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM "
+                                "C WHERE I < %1) INSERT INTO N SELECT I FROM C")
+                            .arg(count));
+    }
+    ~TwoSessionsOnAFile()
+    {
+        server::closeSession(a);
+        server::closeSession(b);
+    }
+};
+
+TEST(DatabaseTest, AQueryReadForwardEndsItsReadWhenClosed)
+{
+    TwoSessionsOnAFile files(100000);
+    sqlite3 *a = files.a, *b = files.b;
+    server::exec(a, "CREATE TABLE W (I)");
     {
         Database database;
         database.adopt(a);
@@ -290,8 +306,6 @@ TEST(DatabaseTest, AQueryReadForwardEndsItsReadWhenClosed)
         EXPECT_NO_THROW(server::exec(a, "INSERT INTO W VALUES (2)"));
     }
     EXPECT_EQ(server::testing::scalar(b, "SELECT GROUP_CONCAT(I) FROM W"), "1,2");
-    server::closeSession(a);
-    server::closeSession(b);
 }
 
 // Rows read in parts follow one another as one statement's would, from the view of the
@@ -299,12 +313,8 @@ TEST(DatabaseTest, AQueryReadForwardEndsItsReadWhenClosed)
 // holds no row at all.
 TEST(DatabaseTest, AQueryReadInPartsReadsAsOneStatementFromOneView)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("suite.db");
-    sqlite3* a = server::openSession(path);
-    sqlite3* b = server::openSession(path);
-    server::exec(a, "CREATE TABLE N (I); WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM C "
-                    "WHERE I < 20000) INSERT INTO N SELECT I FROM C");
+    TwoSessionsOnAFile files(20000);
+    sqlite3 *a = files.a, *b = files.b;
     {
         Database database;
         database.adopt(a);
@@ -345,8 +355,6 @@ TEST(DatabaseTest, AQueryReadInPartsReadsAsOneStatementFromOneView)
         failing.close();
         EXPECT_NO_THROW(server::exec(a, "INSERT INTO N VALUES (20001)")); // the view ends with the reading
     }
-    server::closeSession(a);
-    server::closeSession(b);
 }
 
 TEST(DatabaseTest, UnknownFolderIsAClearError)
