@@ -375,8 +375,9 @@ void TF_Preview::produce()
         database->setProgress([this, sinceEvents]() mutable {
             if (sinceEvents.elapsed() >= 100) {
                 sinceEvents.restart();
-                // the next page's status replaces it
-                L_Status->setText(ppViewer1->status() + QString::fromUtf8(" (lendo o banco de dados)"));
+                // said beside the pages made so far; the next page's status replaces it
+                if (!ppViewer1->status().isEmpty())
+                    L_Status->setText(ppViewer1->status() + QString::fromUtf8(" (lendo o banco de dados)"));
                 QCoreApplication::processEvents();
             }
             return m_cache.cancelled();
