@@ -40,7 +40,7 @@ void LedgerDataSets::openRelatorio()
     reset.setSql(sql("reinicia_saldo_atual"));
     reset.execute();
     Q_Relatorio.readForward(rowsKeptBehind);
-    Q_Relatorio.readInParts(rowsKeptBehind > 0 ? relatorioParts : std::vector<db::Query::PartValues>{});
+    Q_Relatorio.readInParts(relatorioParts); // they apply to a read forward; a whole read runs once
     Q_Relatorio.open();
 }
 
