@@ -74,8 +74,9 @@ TEST_F(ServerBackendTest, BooksAreTheSameFromTheServerAsFromAFile)
         QStringList{"journal"} + year,
         QStringList{"journal", "--no-analytic"} + year,
     };
-    // the page's production time is the one text that may differ
-    static const QRegularExpression printedAt("Emissão: [0-9/: ]+");
+    // the page's production time is the one text that may differ; a page dump writes it as a
+    // text of its own after "Emissão:"
+    static const QRegularExpression printedAt("Emissão:(\\n[^|\\n]*\\|)? ?[0-9/: ]+");
     for (const QStringList& run : runs) {
         for (const char* output : {"livro.csv", "livro.txt"}) {
             QString fromFile = QString::fromUtf8(book(file, run, output));
