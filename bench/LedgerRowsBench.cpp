@@ -2,7 +2,9 @@
 // memory its rows take.
 //
 //   ledger_rows_bench DB [--from DD/MM/YYYY] [--to DD/MM/YYYY] [--sql VARIANT.sql] [--pragma NAME=VALUE]...
-//   (the period defaults to the year 2025, the year bench/run fills)
+//                     [--dump FILE]
+//   (the period defaults to the year 2025, the year bench/run fills; --dump writes every row,
+//   tab-separated, for comparing two variants of the text)
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -83,6 +86,16 @@ int main(int argc, char** argv)
                 seconds, q.recordCount() / seconds, q.memoryBytes() / 1048576.0,
                 double(q.memoryBytes()) / std::max(1, q.recordCount()));
     std::printf("peak resident memory: %.1f MB\n", peakResidentKb() / 1024.0);
+    if (int i = args.indexOf("--dump"); i >= 0) {
+        QFile out(args.value(i + 1));
+        if (!out.open(QIODevice::WriteOnly)) return 1;
+        QTextStream text(&out);
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < q.fieldCount(); ++c) cells << q.valueAt(r, c).toString();
+            text << cells.join('\t') << '\n';
+        }
+    }
     q.close();
     database.close();
     server::closeSession(handle);
