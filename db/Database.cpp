@@ -184,7 +184,9 @@ std::vector<std::unique_ptr<Statement>> Database::prepare(const QString& oracleS
         if (m_server)
             statements.push_back(std::make_unique<PgStatement>(
                 m_server, translation.statements[i], translation.parameters[i], [this] { return cancelRequested(); }));
-        else statements.push_back(std::make_unique<SqliteStatement>(m_handle, translation.statements[i]));
+        else
+            statements.push_back(
+                std::make_unique<SqliteStatement>(m_handle, translation.statements[i], translation.runningSums[i]));
     }
     return statements;
 }

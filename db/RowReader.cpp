@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "server/NumberText.h"
+#include "server/Session.h"
 #include "server/SqlExec.h"
 
 #include <limits>
@@ -33,9 +35,42 @@ qint64 isoDateMsecs(const unsigned char* t, int n)
     return (date.toJulianDay() - 2440588) * 86400000LL + ((h * 60 + mi) * 60 + s) * 1000LL;
 }
 
-RowReader::RowReader(sqlite3_stmt* stmt, std::function<void(int)> fetched) : m_stmt(stmt), m_fetched(std::move(fetched))
+bool RowReader::Key::operator==(const Key& other) const
+{
+    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    const bool otherNumeric = other.type == SQLITE_INTEGER || other.type == SQLITE_FLOAT;
+    if (type == SQLITE_INTEGER && other.type == SQLITE_INTEGER) return integer == other.integer;
+    if (numeric || otherNumeric) return numeric && otherNumeric && number == other.number;
+    return type == other.type && bytes == other.bytes;
+}
+
+RowReader::RowReader(sqlite3_stmt* stmt, std::function<void(int)> fetched, const server::sql::RunningSums& sums)
+    : m_stmt(stmt), m_fetched(std::move(fetched))
 {
     const int columns = sqlite3_column_count(stmt);
+    // the one column of that name (the front end delivers it so)
+    const auto columnNamed = [&](const QString& name) {
+        int found = -1;
+        for (int c = 0; c < columns; ++c) {
+            if (name.compare(QString::fromUtf8(sqlite3_column_name(stmt, c)), Qt::CaseInsensitive) != 0) continue;
+            if (found >= 0) found = columns;
+            else found = c;
+        }
+        if (found < 0 || found == columns)
+            throw DatabaseError("A coluna " + name + " de uma soma acumulada não está uma vez só no resultado.");
+        return found;
+    };
+    for (const QString& key : sums.partition) m_keyColumns.push_back(columnNamed(key));
+    m_keys.resize(m_keyColumns.size());
+    m_sumAt.assign(size_t(columns), -1);
+    for (const server::sql::RunningSum& sum : sums.columns) {
+        const int at = columns - 1 - sum.fromEnd;
+        if (at < 0 || sum.keys > int(m_keyColumns.size()) || sqlite3_column_name(stmt, at) != sum.name.toUtf8())
+            throw DatabaseError("A soma acumulada " + sum.name + " não está onde o comando a pôs.");
+        m_sumAt[size_t(at)] = int(m_sums.size());
+        m_sums.push_back({at, columnNamed(sum.amount), sum.keys, {}});
+    }
+    if (const server::Session* session = server::Session::of(sqlite3_db_handle(stmt))) m_decimal = session->nls.decimal;
     m_declaredDate.resize(columns);
     m_untyped.resize(columns);
     for (int c = 0; c < columns; ++c) {
@@ -62,8 +97,15 @@ bool RowReader::readRow(RowSet& rows)
         if (rc == SQLITE_INTERRUPT) throw Cancelled();
         throw DatabaseError(message);
     }
+    const int changed = m_sums.empty() ? 0 : firstChangedKey();
+    for (Sum& sum : m_sums)
+        if (changed < sum.keys) sum.total = {};
     const int columns = columnCount();
     for (int c = 0; c < columns; ++c) {
+        if (!m_sums.empty() && m_sumAt[size_t(c)] >= 0) {
+            appendSum(rows, m_sums[size_t(m_sumAt[size_t(c)])]);
+            continue;
+        }
         switch (sqlite3_column_type(m_stmt, c)) {
         case SQLITE_NULL:
             rows.appendNull(c);
@@ -99,6 +141,54 @@ bool RowReader::readRow(RowSet& rows)
     rows.endRow();
     ++m_read;
     return true;
+}
+
+int RowReader::firstChangedKey()
+{
+    int changed = m_read == 0 ? 0 : int(m_keys.size());
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        const int c = m_keyColumns[k];
+        Key key;
+        key.type = sqlite3_column_type(m_stmt, c);
+        if (key.type == SQLITE_INTEGER) {
+            key.integer = sqlite3_column_int64(m_stmt, c);
+            key.number = double(key.integer);
+        } else if (key.type == SQLITE_FLOAT) {
+            key.number = sqlite3_column_double(m_stmt, c);
+        } else if (key.type != SQLITE_NULL) {
+            const void* bytes = key.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(m_stmt, c))
+                                                        : sqlite3_column_blob(m_stmt, c);
+            key.bytes.assign(static_cast<const char*>(bytes), size_t(sqlite3_column_bytes(m_stmt, c)));
+        }
+        if (changed == int(m_keys.size()) && !(key == m_keys[k])) changed = int(k);
+        m_keys[k] = std::move(key);
+    }
+    return changed;
+}
+
+void RowReader::appendSum(RowSet& rows, Sum& sum)
+{
+    const int c = sum.amount;
+    switch (sqlite3_column_type(m_stmt, c)) {
+    case SQLITE_NULL:
+        break; // a NULL amount is not added
+    case SQLITE_INTEGER:
+        sum.total.add(static_cast<long long>(sqlite3_column_int64(m_stmt, c)));
+        break;
+    case SQLITE_FLOAT:
+        sum.total.add(sqlite3_column_double(m_stmt, c));
+        break;
+    default: { // text is read as a number, as SUM reads it; an empty text is NULL
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c)),
+                                               sqlite3_column_bytes(m_stmt, c));
+        if (text.isEmpty()) break;
+        const std::optional<double> n = server::parseOracleNumber(text, m_decimal);
+        if (!n) throw DatabaseError("ORA-01722: invalid number");
+        sum.total.add(*n);
+    }
+    }
+    if (sum.total.empty()) rows.appendNull(sum.column);
+    else rows.appendNumber(sum.column, decimalNumber(sum.total.value()));
 }
 
 } // namespace db

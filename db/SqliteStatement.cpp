@@ -45,7 +45,8 @@ void bindValue(sqlite3_stmt* stmt, int i, const Value& v)
 
 } // namespace
 
-SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql) : m_handle(handle)
+SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql, server::sql::RunningSums sums)
+    : m_handle(handle), m_sums(std::move(sums))
 {
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
@@ -86,7 +87,7 @@ void SqliteStatement::bindAll(const ParamLookup& params)
 std::unique_ptr<RowSource> SqliteStatement::read(const ParamLookup& params, std::function<void(int)> fetched, bool)
 {
     bindAll(params);
-    return std::make_unique<RowReader>(m_stmt, std::move(fetched));
+    return std::make_unique<RowReader>(m_stmt, std::move(fetched), m_sums);
 }
 
 int SqliteStatement::execute(const ParamLookup& params)

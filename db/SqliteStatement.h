@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Statement.h"
+#include "server/sql/RunningSums.h"
 
 #include <QStringList>
 
@@ -13,8 +14,9 @@ namespace db {
 class SqliteStatement : public Statement
 {
 public:
-    // Prepares one statement already in SQLite's dialect; refuses a text of two.
-    SqliteStatement(sqlite3* handle, const QString& sql);
+    // Prepares one statement already in SQLite's dialect; refuses a text of two. Its reader
+    // adds up `sums`.
+    SqliteStatement(sqlite3* handle, const QString& sql, server::sql::RunningSums sums = {});
     ~SqliteStatement() override;
     bool returnsRows() const override;
     std::unique_ptr<RowSource> read(const ParamLookup& params, std::function<void(int)> fetched,
@@ -26,6 +28,7 @@ private:
     void bindAll(const ParamLookup& params);
     sqlite3* m_handle;
     sqlite3_stmt* m_stmt = nullptr;
+    server::sql::RunningSums m_sums;
 };
 
 } // namespace db

@@ -57,7 +57,15 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         if (a.positional().size() != 1) throw UsageError("informe exatamente um texto SQL");
         const auto dialect = a.has("postgres") ? server::sql::Dialect::Postgres : server::sql::Dialect::Sqlite;
         const auto translation = server::sql::translate(a.positional()[0], server::Catalog::suite(), dialect);
-        for (const QString& statement : translation.statements) out << statement << ";\n";
+        for (qsizetype i = 0; i < translation.statements.size(); ++i) {
+            out << translation.statements[i] << ";\n";
+            // the sums its reader adds up in place of the NULLs the statement delivers
+            for (const auto& sum : i < translation.runningSums.size() ? translation.runningSums[i].columns
+                                                                      : std::vector<server::sql::RunningSum>{})
+                out << "-- " << sum.name << ": soma acumulada de " << sum.amount << " na leitura das linhas"
+                    << (sum.keys ? ", por " + translation.runningSums[i].partition.mid(0, sum.keys).join(", ") : "")
+                    << "\n";
+        }
         return 0;
     }
     if (!a.has("db")) throw UsageError("falta --db ARQUIVO");

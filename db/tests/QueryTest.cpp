@@ -5,6 +5,7 @@
 #include "db/DatabaseError.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
+#include "server/sql/Translator.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
 
@@ -195,6 +196,59 @@ TEST_F(QueryTest, ReadForwardHoldsOnlyTheRowsNearTheCursor)
     EXPECT_TRUE(ahead.isEmpty());
     EXPECT_TRUE(ahead.eof());
     EXPECT_EQ(ahead.recNo(), 0);
+}
+
+// A running sum that follows the query's own order is added up as its rows are read, not in
+// SQLite's windows; its values are the windows' to the last digit: exact cents, NULL amounts
+// and NULL keys, a key stored as 1 and as 1.0, text read as a number, a partition with no
+// amount. Where the rows read are not the rows the windows ran over, or the columns it needs
+// do not come out once by their names, the windows stay.
+TEST_F(QueryTest, RunningSumsReadAlongTheRowsAreTheWindowsValues)
+{
+    server::exec(suite.db, "CREATE TABLE M (G, H, D, V); INSERT INTO M VALUES (1, 'a', 1, 0.1), (1, 'a', 2, 0.2),"
+                           "(1, 'a', 3, 0.3), (1.0, 'a', 4, NULL), (1, 'b', 5, '2,5'), (1, NULL, 6, 100),"
+                           "(2, 'a', 7, NULL), (NULL, 'a', 8, 5), (NULL, NULL, 9, 7), (NULL, NULL, 10, -7.25),"
+                           "(3, 'c', 11, 19.99), (3, 'c', 11, 19.99)");
+    const QString windows = "SUM(X.V) OVER (PARTITION BY X.G, X.H ORDER BY X.G, X.H, X.D ROWS UNBOUNDED PRECEDING) A,"
+                            " SUM(X.V) OVER (PARTITION BY X.G ORDER BY X.G ROWS UNBOUNDED PRECEDING) B";
+    const QString from = " FROM (SELECT * FROM M) X ORDER BY X.G, X.H, X.D";
+    const auto read = [&](const QString& sql) {
+        Query q(database);
+        q.setSql(sql);
+        q.open();
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.fieldCount(); ++c) cells << q.valueAt(q.recNo() - 1, c).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    struct Case
+    {
+        QString sql;
+        int taken; // running sums the reader adds up
+    } cases[] = {
+        {"SELECT X.*, " + windows + from, 2},
+        {"SELECT X.G, X.H, X.D, X.V, " + windows + ", 0 AS Z" + from, 2},
+        {"SELECT DISTINCT X.G, X.H, X.V, " + windows + from, 0},
+        {"SELECT X.*, X.V * 2 V, " + windows + from, 0},           // two columns named V
+        {"SELECT X.*, 0 G, " + windows + from, 0},                 // the key G is not the column X.G
+        {"SELECT X.G, X.H, X.D, X.V + 1 V, " + windows + from, 0}, // nor the amount V X.V
+        {"SELECT X.*, " + windows + ", X.*" + from, 0},            // a column after it of no known place
+    };
+    for (const Case& c : cases) {
+        const auto translation = server::sql::translate(c.sql);
+        EXPECT_EQ(int(translation.runningSums[0].columns.size()), c.taken) << c.sql.toStdString();
+        // wrapped, the windows are SQLite's own (and the columns of one name renamed)
+        EXPECT_EQ(read(c.sql), read("SELECT * FROM (" + c.sql + ")")) << c.sql.toStdString();
+    }
+    const QStringList rows = read(cases[1].sql); // G, H, D, V, A, B, Z
+    ASSERT_EQ(rows.size(), 12);
+    EXPECT_EQ(rows[2], "1|a|3|0.3|0.6|0.6|0");      // to the cent
+    EXPECT_EQ(rows[4], "1|b|5|2,5|2.5|3.1|0");      // text read as a number; 1.0 and 1 in one partition
+    EXPECT_EQ(rows[6], "2|a|7||||0");               // no amount: NULL
+    EXPECT_EQ(rows[11], "||10|-7.25|-0.25|4.75|0"); // the NULL keys' partition, last
 }
 
 // The user's cancel may stop a statement inside one of the suite's routines, in the routine's

@@ -34,10 +34,12 @@ void translateStatement(Seq seq, const Target& target)
     applyOuterJoins(seq);
     applyRownum(seq);
     applyTieBreaks(seq, catalog);
-    applyOrdering(seq);
+    RunningSums runningSums;
+    applyOrdering(seq, target.dialect == Dialect::Sqlite ? &runningSums : nullptr);
     applySelectLiterals(seq);
     applyExpressions(seq);
     if (target.dialect == Dialect::Postgres) target.out.parameters << applyPostgres(seq, catalog);
+    else target.out.runningSums << runningSums;
     target.out.statements << render(seq);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Catalog.h"
+#include "server/sql/RunningSums.h"
 
 #include <QStringList>
 
@@ -13,6 +14,8 @@ struct Translation
     QStringList statements;
     // For PostgreSQL, the parameter name of each position ($1, $2, ...) of each statement.
     QList<QStringList> parameters;
+    // For SQLite, those of each statement (none for one that returns no rows).
+    QList<RunningSums> runningSums;
 };
 
 // The server a translation is for: the embedded SQLite file, or a PostgreSQL server.

@@ -1,0 +1,84 @@
+#include "server/DecimalSum.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+namespace {
+
+constexpr int scaleDigits = 12;
+
+Int128 power10(int n)
+{
+    Int128 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// The value in units of 10^-12, from its shortest decimal text.
+Int128 scaled(double v)
+{
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+    (void)ec;
+    std::string_view text(buffer, size_t(end - buffer)); // [-]d[.ddd]e[+-]xx
+    bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    size_t e = text.find('e');
+    int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    Int128 digits = 0;
+    int fraction = 0;
+    bool afterPoint = false;
+    for (char c : text.substr(0, e)) {
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + (c - '0');
+        if (afterPoint) ++fraction;
+    }
+    // value = digits * 10^(exponent - fraction), wanted in units of 10^-scaleDigits
+    int shift = exponent - fraction + scaleDigits;
+    Int128 result;
+    if (shift >= 0) {
+        result = digits * power10(shift);
+    } else {
+        Int128 divisor = power10(-shift);
+        result = (digits + divisor / 2) / divisor; // beyond twelve decimals: rounded
+    }
+    return negative ? -result : result;
+}
+
+} // namespace
+
+void DecimalSum::add(double amount, int sign)
+{
+    m_sum += sign * scaled(amount);
+    m_count += sign;
+}
+
+void DecimalSum::add(long long amount, int sign)
+{
+    m_sum += sign * Int128(amount) * power10(scaleDigits);
+    m_count += sign;
+}
+
+double DecimalSum::value() const
+{
+    const Int128 unit = power10(scaleDigits);
+    Int128 whole = m_sum / unit, fraction = m_sum % unit;
+    const bool negative = m_sum < 0;
+    if (negative) whole = -whole, fraction = -fraction;
+    char text[80];
+    const int n = std::snprintf(text, sizeof text, "%s%lld.%012lld", negative ? "-" : "", static_cast<long long>(whole),
+                                static_cast<long long>(fraction));
+    double value = 0;
+    std::from_chars(text, text + n, value);
+    return value;
+}
+
+} // namespace server
