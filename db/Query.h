@@ -80,6 +80,8 @@ public:
     // runs the statement again when rows were let go. The count of rows, filters and rows
     // further back are refused: for a book laid out from its first row to its last.
     void readForward(int rowsKeptBehind) { m_rowsKeptBehind = rowsKeptBehind; }
+    // Open and read forward (above).
+    bool isReadForward() const { return m_forward != nullptr; }
     // Read forward, the rows may come in parts: the statement runs once per part, each with
     // its own values over the query's parameters (names as the text writes them), and the
     // parts' rows follow one another as if one statement had read them, from one view of the

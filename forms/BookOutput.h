@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace db {
 class Query;
@@ -35,12 +36,18 @@ public:
     // A printer's pages are out already: nothing to keep or discard.
     virtual void keep() {}
     virtual void discard() {}
-    // The rows of a data set to delimited text, with the field list (JSON).
-    virtual void exportRows(db::Query& rows, const QString& fieldList) = 0;
+    // The rows of a data set to delimited text, with the field list (JSON). `completeRow` is
+    // given only to an output that exports as the rows are read (below): it completes each row
+    // before it is written.
+    virtual void exportRows(db::Query& rows, const QString& fieldList, const std::function<void()>& completeRow) = 0;
     // How many rows a printed book's data set keeps behind its cursor: the rows are read as the
     // pages need them, and those further back let go (a file takes the pages once, from first
-    // to last; a preview pages back and keeps them all). An export reads every row first.
+    // to last; a preview pages back and keeps them all).
     virtual int rowsKeptBehind() const { return 0; }
+    // Whether an export takes the rows as they are read, each written once from first to last
+    // (a file of the command line), rather than all of them read and completed first (the
+    // window's export dialog counts them, and may write them again).
+    virtual bool exportsAsRead() const { return false; }
     // A step of a long run, for a progress line.
     virtual void progress(const QString& step) { (void)step; }
 };

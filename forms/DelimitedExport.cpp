@@ -35,7 +35,8 @@ QString member(const QJsonObject& o, const char* name)
     return v.toString();
 }
 
-void write(db::Query& dataSet, const QString& path, const QString& fieldListJson, const ExportProgress& progress)
+void write(db::Query& dataSet, const QString& path, const QString& fieldListJson, const ExportProgress& progress,
+           const std::function<void()>& completeRow)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(fieldListJson.toUtf8(), &error);
@@ -70,16 +71,17 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
     };
     bytes += line.toUtf8() + "\r\n";
     if (dataSet.isOpen()) {
-        const int rows = dataSet.recordCount();
+        const int rows = dataSet.isReadForward() ? 0 : dataSet.recordCount();
         int row = 0;
         for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+            if (completeRow) completeRow();
             line.clear();
             for (const Column& c : columns) line += exportedText(dataSet.field(c.field).value()).remove(';') + ';';
             bytes += line.toUtf8() + "\r\n";
             flush(false);
             if (progress && ++row % 10000 == 0) progress(row, rows);
         }
-        if (progress) progress(rows, rows);
+        if (progress) progress(row, row);
     }
     flush(true);
     if (!file.commit()) throw failed();
@@ -104,10 +106,10 @@ QString exportedText(const db::Value& v)
 }
 
 void exportDelimited(db::Query& dataSet, const QString& path, const QString& fieldListJson,
-                     const ExportProgress& progress)
+                     const ExportProgress& progress, const std::function<void()>& completeRow)
 {
     try {
-        write(dataSet, path, fieldListJson, progress);
+        write(dataSet, path, fieldListJson, progress, completeRow);
     } catch (const std::exception& e) {
         throw frame::Failure(QString::fromUtf8("Erro ao Gerar Arquivo!") + '\r' + QString::fromUtf8(e.what()));
     }

@@ -59,7 +59,7 @@ int WindowBookOutput::print(report::Report& layout)
     return printed;
 }
 
-void WindowBookOutput::exportRows(db::Query& rows, const QString& fieldList)
+void WindowBookOutput::exportRows(db::Query& rows, const QString& fieldList, const std::function<void()>&)
 {
     m_work.finish(); // the export dialog asks for its file and shows its own progress
     std::unique_ptr<TF_Exportar> dialog(new TF_Exportar(&m_window)); // released also on failure

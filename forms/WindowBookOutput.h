@@ -27,7 +27,7 @@ public:
     bool confirmPrint() override;
     int preview(report::Report& layout) override;
     int print(report::Report& layout) override;
-    void exportRows(db::Query& rows, const QString& fieldList) override;
+    void exportRows(db::Query& rows, const QString& fieldList, const std::function<void()>& completeRow) override;
     // Every row stays, for the preview pages back; they still come as the pages need them, so
     // the first page shows long before the last row of a year is read.
     int rowsKeptBehind() const override { return std::numeric_limits<int>::max(); }

@@ -91,12 +91,17 @@ void BatchOutput::discard()
     m_pendingDump.reset();
 }
 
-void BatchOutput::exportRows(db::Query& rows, const QString& fieldList)
+void BatchOutput::exportRows(db::Query& rows, const QString& fieldList, const std::function<void()>& completeRow)
 {
     m_reading = false;
-    forms::exportDelimited(rows, m_csv, fieldList, [this](int written, int total) {
-        m_err << QString("\rExportando: %1 de %2 linhas").arg(written).arg(total) << Qt::flush;
-    });
+    forms::exportDelimited(
+        rows, m_csv, fieldList,
+        [this](int written, int total) {
+            m_err << (total > 0 ? QString("\rExportando: %1 de %2 linhas").arg(written).arg(total)
+                                : QString("\rExportando: %1 linhas").arg(written))
+                  << Qt::flush;
+        },
+        completeRow);
     m_err << "\n";
 }
 

@@ -37,9 +37,10 @@ public:
     int print(report::Report& layout) override;
     void keep() override;
     void discard() override;
-    void exportRows(db::Query& rows, const QString& fieldList) override;
+    void exportRows(db::Query& rows, const QString& fieldList, const std::function<void()>& completeRow) override;
     // Far more than the rows of a page: the page's footer and a group held together look back.
     int rowsKeptBehind() const override { return 10000; }
+    bool exportsAsRead() const override { return true; }
     void progress(const QString& step) override;
 
 private:

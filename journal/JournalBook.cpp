@@ -224,7 +224,7 @@ void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)
     switch (output) {
     case JournalRequest::Output::Export:
         to.progress(QString::fromUtf8("Exportando"));
-        to.exportRows(data.Q_Relatorio, exportFields());
+        to.exportRows(data.Q_Relatorio, exportFields(), {});
         break;
     case JournalRequest::Output::Preview:
     case JournalRequest::Output::Print:

@@ -66,39 +66,58 @@ bool LedgerBook::openCounterparts(db::Query& row)
 
 void LedgerBook::CalculaSaldoFinalRelatorio()
 {
-    calculaSaldoFinal(data.Q_Relatorio, Source::Relatorio, "SALDO_QUEBRA");
+    calculaSaldoFinal(Source::Relatorio);
 }
 
 void LedgerBook::CalculaSaldoFinalRelatorio2()
 {
-    calculaSaldoFinal(data.Q_Relatorio2, Source::Relatorio2, "SALDO_atributo");
+    calculaSaldoFinal(Source::Relatorio2);
 }
 
-// SALDO_FINAL of each row: the row's running balance plus the balance its break (or its
-// break and attribute) brought forward, looked up once per break.
-void LedgerBook::calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn)
+void LedgerBook::calculaSaldoFinal(Source source)
 {
+    db::Query& q = detailedRows(source);
     const auto walk = walkFromFirst(q);
+    const std::function<void()> complete = saldoFinalOfEachRow(source);
+    for (; !q.eof(); q.next()) complete();
+}
+
+db::Query& LedgerBook::detailedRows(Source source)
+{
+    return source == Source::Relatorio2 ? data.Q_Relatorio2 : data.Q_Relatorio;
+}
+
+// The row's running balance plus the balance its break (or its break and attribute) brought
+// forward, looked up once per break.
+std::function<void()> LedgerBook::saldoFinalOfEachRow(Source source)
+{
+    db::Query& q = detailedRows(source);
+    struct Walk
+    {
+        bool firstRow = true;
+        double brought = 0;
+        QString previousBreak, previousAttribute;
+    };
     const bool byAttribute = request.attributeBreaksOn();
     const int breakColumn = q.fieldIndex("DESCRICAO_QUEBRA");
     const int attributeColumn = q.fieldIndex("atributo");
-    const int runningIndex = q.fieldIndex(runningColumn);
-    db::Field saldoFinal = q.field("SALDO_FINAL");
-    double brought = 0;
-    QString previousBreak, previousAttribute;
-    for (bool firstRow = true; !q.eof(); q.next(), firstRow = false) {
+    const int runningIndex = q.fieldIndex(source == Source::Relatorio2 ? "SALDO_atributo" : "SALDO_QUEBRA");
+    const int saldoFinal = q.fieldIndex("SALDO_FINAL");
+    return [this, &q, source, byAttribute, breakColumn, attributeColumn, runningIndex, saldoFinal,
+            walk = std::make_shared<Walk>()] {
         const QString breakText = q.field(breakColumn).asString();
         const QString attribute = byAttribute ? q.field(attributeColumn).asString() : QString();
-        if (firstRow || breakText != previousBreak || attribute != previousAttribute) {
+        if (walk->firstRow || breakText != walk->previousBreak || attribute != walk->previousAttribute) {
             Pesquisa_Saldo_Anterior(source, byAttribute ? Scope::Attribute : Scope::Break);
-            brought = saldoAnterior();
+            walk->brought = saldoAnterior();
         }
-        previousBreak = breakText;
-        previousAttribute = attribute;
+        walk->firstRow = false;
+        walk->previousBreak = breakText;
+        walk->previousAttribute = attribute;
         q.edit();
-        saldoFinal.setValue(db::Value(db::decimalSum(q.field(runningIndex).asDouble(), brought)));
+        q.field(saldoFinal).setValue(db::Value(db::decimalSum(q.field(runningIndex).asDouble(), walk->brought)));
         q.post();
-    }
+    };
 }
 
 void LedgerBook::CalculaSaldoFinalResumo()

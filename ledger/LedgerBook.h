@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -140,7 +141,11 @@ private:
     void readReleases();
     void produce(LedgerRequest::Output output, forms::BookOutput& to);
     void writeBackNumbering(forms::BookOutput& to);
-    void calculaSaldoFinal(db::Query& q, Source source, const char* runningColumn);
+    // SALDO_FINAL of a detailed data set (Q_Relatorio or Q_Relatorio2): of every row, from the
+    // first, or of the current row, called on each row in order.
+    void calculaSaldoFinal(Source source);
+    std::function<void()> saldoFinalOfEachRow(Source source);
+    db::Query& detailedRows(Source source);
 
     bool m_disregard = false; // the exclusion flag of the counterpart list
     // the book number and last page as last read from the database, which the write-back

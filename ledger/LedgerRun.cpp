@@ -121,7 +121,8 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
             forms::CounterWriteBack(m_database).checkWritable(to);
         composeHeader();
         to.progress(QString::fromUtf8("Lendo os lançamentos"));
-        data.rowsKeptBehind = output == LedgerRequest::Output::Export ? 0 : to.rowsKeptBehind();
+        // an export reads every row first, unless it takes them as they are read
+        data.rowsKeptBehind = output == LedgerRequest::Output::Export && !to.exportsAsRead() ? 0 : to.rowsKeptBehind();
         // A preview shows its first pages while the rest is read. A print takes no part-read
         // rows: a cancel while the rest is sorted would leave the pages printed so far.
         m_firstPagesWatched = output == LedgerRequest::Output::Preview && data.rowsKeptBehind > 0;
@@ -451,14 +452,15 @@ void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
             q.setFiltered(true);
             auto whole = server::onExit([&q] { q.setFiltered(false); }); // the summary is whole again
             CalculaSaldoFinalResumo();
-            to.exportRows(q, summaryFields());
-        } else if (chosen == Layout::Classification) {
-            CalculaSaldoFinalRelatorio2();
-            to.exportRows(data.Q_Relatorio2, detailFields());
-        } else {
-            CalculaSaldoFinalRelatorio();
-            to.exportRows(data.Q_Relatorio, detailFields());
+            to.exportRows(q, summaryFields(), {});
+            return;
         }
+        const Source source = chosen == Layout::Classification ? Source::Relatorio2 : Source::Relatorio;
+        // read forward, each row's SALDO_FINAL as it is written; else all of them first
+        if (to.exportsAsRead()) return to.exportRows(detailedRows(source), detailFields(), saldoFinalOfEachRow(source));
+        if (source == Source::Relatorio2) CalculaSaldoFinalRelatorio2();
+        else CalculaSaldoFinalRelatorio();
+        to.exportRows(detailedRows(source), detailFields(), {});
         return;
     }
 

@@ -67,11 +67,11 @@ public:
         for (const report::DumpPage& p : pages) out << p.lineTexts();
         return out;
     }
-    void exportRows(db::Query& q, const QString& fieldList) override
+    void exportRows(db::Query& q, const QString& fieldList, const std::function<void()>& completeRow) override
     {
         exportedFiltered = q.isFiltered();
         const QString path = m_dir.filePath("export.txt");
-        forms::exportDelimited(q, path, fieldList);
+        forms::exportDelimited(q, path, fieldList, {}, completeRow);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         rows.clear();

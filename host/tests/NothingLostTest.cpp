@@ -108,7 +108,7 @@ TEST_F(NothingLostTest, AFullDiskLeavesThePreviousBookAndTheCountersAsTheyWere)
     year[6] = "01/01/2025", year[8] = "31/12/2025", year[10] = "0,1,2,4", year[12] = "0:999999999";
     const int lastPage = storedLastPage();
     const QString book = dir.filePath("razao.out");
-    for (const char* output : {"--pdf", "--dump"}) {
+    for (const char* output : {"--pdf", "--dump", "--csv"}) { // the export written as its rows are read
         SCOPED_TRACE(output);
         QFile previous(book);
         ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
