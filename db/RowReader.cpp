@@ -183,7 +183,10 @@ void RowReader::appendSum(RowSet& rows, Sum& sum)
                                                sqlite3_column_bytes(m_stmt, c));
         if (text.isEmpty()) break;
         const std::optional<double> n = server::parseOracleNumber(text, m_decimal);
-        if (!n) throw DatabaseError("ORA-01722: invalid number");
+        if (!n) {
+            sqlite3_reset(m_stmt); // the read ends here, as on the statement's own errors
+            throw DatabaseError("ORA-01722: invalid number");
+        }
         sum.total.add(*n);
     }
     }

@@ -30,9 +30,7 @@ double LedgerBook::ClassificacaoParaNumero(const QString& classificacao)
 void LedgerBook::Pesquisa_Saldo_Anterior(Source source, Scope scope)
 {
     db::Query& q = data.Q_Saldo_Anterior;
-    db::Query& row = source == Source::Relatorio    ? data.Q_Relatorio
-                     : source == Source::Relatorio2 ? data.Q_Relatorio2
-                                                    : data.Q_Resumo;
+    db::Query& row = source == Source::Resumo ? data.Q_Resumo : detailedRows(source);
     q.close();
     q.param("codigo_empresa").value = request.company;
     q.param("data_inicial").value = request.from ? db::Value(*request.from) : db::Value();

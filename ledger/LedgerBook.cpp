@@ -102,9 +102,9 @@ std::function<void()> LedgerBook::saldoFinalOfEachRow(Source source)
     const int breakColumn = q.fieldIndex("DESCRICAO_QUEBRA");
     const int attributeColumn = q.fieldIndex("atributo");
     const int runningIndex = q.fieldIndex(source == Source::Relatorio2 ? "SALDO_atributo" : "SALDO_QUEBRA");
-    const int saldoFinal = q.fieldIndex("SALDO_FINAL");
+    db::Field saldoFinal = q.field("SALDO_FINAL");
     return [this, &q, source, byAttribute, breakColumn, attributeColumn, runningIndex, saldoFinal,
-            walk = std::make_shared<Walk>()] {
+            walk = std::make_shared<Walk>()]() mutable {
         const QString breakText = q.field(breakColumn).asString();
         const QString attribute = byAttribute ? q.field(attributeColumn).asString() : QString();
         if (walk->firstRow || breakText != walk->previousBreak || attribute != walk->previousAttribute) {
@@ -115,7 +115,7 @@ std::function<void()> LedgerBook::saldoFinalOfEachRow(Source source)
         walk->previousBreak = breakText;
         walk->previousAttribute = attribute;
         q.edit();
-        q.field(saldoFinal).setValue(db::Value(db::decimalSum(q.field(runningIndex).asDouble(), walk->brought)));
+        saldoFinal.setValue(db::Value(db::decimalSum(q.field(runningIndex).asDouble(), walk->brought)));
         q.post();
     };
 }

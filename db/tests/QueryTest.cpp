@@ -208,7 +208,7 @@ TEST_F(QueryTest, RunningSumsReadAlongTheRowsAreTheWindowsValues)
     server::exec(suite.db, "CREATE TABLE M (G, H, D, V); INSERT INTO M VALUES (1, 'a', 1, 0.1), (1, 'a', 2, 0.2),"
                            "(1, 'a', 3, 0.3), (1.0, 'a', 4, NULL), (1, 'b', 5, '2,5'), (1, NULL, 6, 100),"
                            "(2, 'a', 7, NULL), (NULL, 'a', 8, 5), (NULL, NULL, 9, 7), (NULL, NULL, 10, -7.25),"
-                           "(3, 'c', 11, 19.99), (3, 'c', 11, 19.99)");
+                           "(3, 'c', 11, 19.99), (3, 'c', 11, 19.99), (4, 'A', 12, 1)");
     const QString windows = "SUM(X.V) OVER (PARTITION BY X.G, X.H ORDER BY X.G, X.H, X.D ROWS UNBOUNDED PRECEDING) A,"
                             " SUM(X.V) OVER (PARTITION BY X.G ORDER BY X.G ROWS UNBOUNDED PRECEDING) B";
     const QString from = " FROM (SELECT * FROM M) X ORDER BY X.G, X.H, X.D";
@@ -236,6 +236,15 @@ TEST_F(QueryTest, RunningSumsReadAlongTheRowsAreTheWindowsValues)
         {"SELECT X.*, 0 G, " + windows + from, 0},                 // the key G is not the column X.G
         {"SELECT X.G, X.H, X.D, X.V + 1 V, " + windows + from, 0}, // nor the amount V X.V
         {"SELECT X.*, " + windows + ", X.*" + from, 0},            // a column after it of no known place
+        // an amount of three words that is no column, names in quotes, a collation
+        {"SELECT X.*, SUM(K - D) OVER (PARTITION BY X.G ORDER BY X.G, X.D ROWS UNBOUNDED PRECEDING) S"
+         " FROM (SELECT G, D, V, 100 K FROM M) X ORDER BY X.G, X.D",
+         0},
+        {"SELECT X.*, SUM(X.V) OVER (PARTITION BY X.G ORDER BY X.G, X.D ROWS UNBOUNDED PRECEDING) \"Saldo\"" + from, 0},
+        {"SELECT X.*, 0 \"G\", " + windows + from, 0},
+        {"SELECT X.*, SUM(X.D) OVER (PARTITION BY X.H ORDER BY X.H, X.D ROWS UNBOUNDED PRECEDING) S"
+         " FROM (SELECT H COLLATE NOCASE H, D FROM M) X ORDER BY X.H, X.D",
+         0},
     };
     for (const Case& c : cases) {
         const auto translation = server::sql::translate(c.sql);
@@ -244,11 +253,11 @@ TEST_F(QueryTest, RunningSumsReadAlongTheRowsAreTheWindowsValues)
         EXPECT_EQ(read(c.sql), read("SELECT * FROM (" + c.sql + ")")) << c.sql.toStdString();
     }
     const QStringList rows = read(cases[1].sql); // G, H, D, V, A, B, Z
-    ASSERT_EQ(rows.size(), 12);
+    ASSERT_EQ(rows.size(), 13);
     EXPECT_EQ(rows[2], "1|a|3|0.3|0.6|0.6|0");      // to the cent
     EXPECT_EQ(rows[4], "1|b|5|2,5|2.5|3.1|0");      // text read as a number; 1.0 and 1 in one partition
     EXPECT_EQ(rows[6], "2|a|7||||0");               // no amount: NULL
-    EXPECT_EQ(rows[11], "||10|-7.25|-0.25|4.75|0"); // the NULL keys' partition, last
+    EXPECT_EQ(rows[12], "||10|-7.25|-0.25|4.75|0"); // the NULL keys' partition, last
 }
 
 // The user's cancel may stop a statement inside one of the suite's routines, in the routine's

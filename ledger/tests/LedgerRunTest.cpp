@@ -215,6 +215,41 @@ TEST_F(LedgerRunTest, ExportsCarryTheBalanceBroughtForward)
     EXPECT_EQ(out.column("Saldo"), (QStringList{"1050", "300", "-250", "-100"}));
 }
 
+// The command line's export writes each row as it is read, its SALDO_FINAL completed just
+// before: the same file as when every row is read and completed first, also when the rows are
+// many more than are read at a time.
+TEST_F(LedgerRunTest, AnExportWrittenAsItsRowsAreReadIsTheSameFile)
+{
+    server::exec(suite.db, R"SQL(
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3000)
+INSERT INTO VORTA_FIS_LANCAMENTO_CONTABIL
+SELECT 100 + I, 1, printf('2025-01-%02d 00:00:00', 1 + I % 28), 'C', I, 1, 'DOC ' || I, 'LOTE', NULL,
+       '2025-01-31 12:00:00', 'MARIA' FROM N;
+INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL
+SELECT 1000 + 2 * ID_LANCAMENTO_CONTABIL, ID_LANCAMENTO_CONTABIL, 4 + ID_LANCAMENTO_CONTABIL % 2, NULL, NULL, '.',
+       NULL, (ID_LANCAMENTO_CONTABIL % 97) + 0.01 * (ID_LANCAMENTO_CONTABIL % 89), 'D', NULL
+  FROM VORTA_FIS_LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL > 100;
+INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL
+SELECT 1001 + 2 * ID_LANCAMENTO_CONTABIL, ID_LANCAMENTO_CONTABIL, 7 + ID_LANCAMENTO_CONTABIL % 2, 1, NULL, '.',
+       NULL, (ID_LANCAMENTO_CONTABIL % 97) + 0.01 * (ID_LANCAMENTO_CONTABIL % 89), 'C', NULL
+  FROM VORTA_FIS_LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL > 100;
+)SQL");
+    struct AsRead : RecordingOutput
+    {
+        bool exportsAsRead() const override { return true; }
+        int rowsKeptBehind() const override { return 10; }
+    };
+    for (const Kind kind : {Kind::Account, Kind::Classification}) {
+        LedgerRequest r = january();
+        r.kind = kind, r.order = 0, r.classificationFrom = "1", r.classificationTo = "3.01.01.001";
+        book->run(r, Output::Export, out);
+        AsRead asRead;
+        book->run(r, Output::Export, asRead);
+        EXPECT_GT(out.rows.size(), 6000);
+        EXPECT_EQ(asRead.rows, out.rows);
+    }
+}
+
 TEST_F(LedgerRunTest, BookCountersAreWrittenBackOnlyWhereTheYearHasARow)
 {
     auto counters = [&] {

@@ -260,11 +260,14 @@ bool isStar(const Seq& item)
 // named C, or the item T.C itself.
 bool deliveredOnce(const std::vector<Seq>& items, const Seq& column)
 {
-    if (column.size() != 3) return false; // a key named with its table
+    // a column named with its table, in plain words
+    if (column.size() != 3 || !column[0].isWord() || !column[1].isSymbol(".") || !column[2].isWord()) return false;
     const QString name = column[2].text;
     const auto namedAs = [&](const Seq& item) {
-        return !item.empty() && (item.back().isWord() || item.back().kind == Kind::Quoted)
-               && item.back().text.compare(name, Qt::CaseInsensitive) == 0;
+        if (item.empty()) return false;
+        const Node& last = item.back();
+        const QString bare = last.kind == Kind::Quoted ? last.text.mid(1, last.text.size() - 2) : last.text;
+        return (last.isWord() || last.kind == Kind::Quoted) && bare.compare(name, Qt::CaseInsensitive) == 0;
     };
     const auto isColumn = [&](const Seq& item) { // "T.C", "T.C C" or "T.C AS C"
         const bool alias = item.size() == 4 || (item.size() == 5 && item[3].isWord("AS"));
@@ -285,7 +288,7 @@ bool deliveredOnce(const std::vector<Seq>& items, const Seq& column)
     return named == 0 ? stars == 1 && starOfTable : named == 1 && itself && stars == 0;
 }
 
-// A select-list item "SUM(T.C) OVER (...) alias" whose frame runs from the partition's start to
+// A select-list item "SUM(T.C) OVER (...) alias" (in plain words) whose frame runs from the partition's start to
 // the row: its column and alias; nothing for any other item.
 std::optional<std::pair<Seq, Node>> runningItem(const Seq& item)
 {
@@ -294,8 +297,7 @@ std::optional<std::pair<Seq, Node>> runningItem(const Seq& item)
         return std::nullopt;
     const bool as = item.size() == 6 && item[4].isWord("AS");
     const Node& alias = item.back();
-    if (item.size() != (as ? 6u : 5u) || !(alias.isWord() || alias.kind == Kind::Quoted) || alias.isWord("AS"))
-        return std::nullopt;
+    if (item.size() != (as ? 6u : 5u) || !alias.isWord() || alias.isWord("AS")) return std::nullopt;
     QStringList frame;
     for (const Node& n : splitWindow(item[3].children).frame) frame << n.text;
     const QString f = frame.join(' ');
@@ -306,12 +308,15 @@ std::optional<std::pair<Seq, Node>> runningItem(const Seq& item)
 // The outermost block's running sums whose windows share its sort (above) go to its reader,
 // when the columns they add and their partitions' columns are among the block's own (see
 // RunningSums). Only where the rows the caller reads are the rows the windows ran over: no
-// DISTINCT, grouping or LIMIT after them.
+// DISTINCT, grouping or LIMIT after them. The reader tells partitions apart byte for byte, as
+// the suite's columns compare: a COLLATE anywhere in the query leaves the windows to SQLite.
 void takeRunningSums(Block& b, const SharedSort& shared, RunningSums& sums)
 {
     if (b.select.size() < 2 || b.select[1].isWord("DISTINCT") || !b.groupBy.empty() || !b.having.empty()
-        || !b.limit.empty() || containsWord(b.orderBy, "COLLATE"))
+        || !b.limit.empty())
         return;
+    for (const Seq* part : {&b.select, &b.from, &b.where, &b.orderBy})
+        if (containsWord(*part, "COLLATE")) return;
     std::vector<Seq> items = splitCommas(Seq(b.select.begin() + 1, b.select.end()));
     size_t window = 0, keys = 0;
     std::vector<RunningSum> found;
