@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <QTextStream>
+#include <atomic>
 #include <memory>
 
 namespace db {
@@ -51,7 +52,8 @@ private:
     QTextStream& m_err;
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0;
-    bool m_reading = true;
+    // read by the progress handler, which SQLite calls on the thread reading ahead too
+    std::atomic<bool> m_reading = true;
 };
 
 } // namespace host
