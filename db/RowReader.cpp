@@ -35,13 +35,32 @@ qint64 isoDateMsecs(const unsigned char* t, int n)
     return (date.toJulianDay() - 2440588) * 86400000LL + ((h * 60 + mi) * 60 + s) * 1000LL;
 }
 
-bool RowReader::Key::operator==(const Key& other) const
+bool RowReader::Key::update(sqlite3_stmt* stmt, int c)
 {
-    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-    const bool otherNumeric = other.type == SQLITE_INTEGER || other.type == SQLITE_FLOAT;
-    if (type == SQLITE_INTEGER && other.type == SQLITE_INTEGER) return integer == other.integer;
-    if (numeric || otherNumeric) return numeric && otherNumeric && number == other.number;
-    return type == other.type && bytes == other.bytes;
+    const int t = sqlite3_column_type(stmt, c);
+    const bool numeric = t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    if (t == SQLITE_INTEGER) {
+        const long long i = sqlite3_column_int64(stmt, c);
+        const bool same = type == SQLITE_INTEGER ? integer == i : type == SQLITE_FLOAT && number == double(i);
+        type = t, integer = i, number = double(i);
+        return !same;
+    }
+    if (t == SQLITE_FLOAT) {
+        const double d = sqlite3_column_double(stmt, c);
+        const bool same = (type == SQLITE_INTEGER || type == SQLITE_FLOAT) && number == d;
+        type = t, number = d;
+        return !same;
+    }
+    std::string_view value;
+    if (!numeric && t != SQLITE_NULL) {
+        const void* data =
+            t == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c)) : sqlite3_column_blob(stmt, c);
+        value = std::string_view(static_cast<const char*>(data), size_t(sqlite3_column_bytes(stmt, c)));
+    }
+    if (type == t && bytes == value) return false;
+    type = t;
+    bytes.assign(value); // the row's bytes are the statement's until its next step: kept as a copy
+    return true;
 }
 
 RowReader::RowReader(sqlite3_stmt* stmt, std::function<void(int)> fetched, const server::sql::RunningSums& sums)
@@ -146,23 +165,8 @@ bool RowReader::readRow(RowSet& rows)
 int RowReader::firstChangedKey()
 {
     int changed = m_read == 0 ? 0 : int(m_keys.size());
-    for (size_t k = 0; k < m_keys.size(); ++k) {
-        const int c = m_keyColumns[k];
-        Key key;
-        key.type = sqlite3_column_type(m_stmt, c);
-        if (key.type == SQLITE_INTEGER) {
-            key.integer = sqlite3_column_int64(m_stmt, c);
-            key.number = double(key.integer);
-        } else if (key.type == SQLITE_FLOAT) {
-            key.number = sqlite3_column_double(m_stmt, c);
-        } else if (key.type != SQLITE_NULL) {
-            const void* bytes = key.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(m_stmt, c))
-                                                        : sqlite3_column_blob(m_stmt, c);
-            key.bytes.assign(static_cast<const char*>(bytes), size_t(sqlite3_column_bytes(m_stmt, c)));
-        }
-        if (changed == int(m_keys.size()) && !(key == m_keys[k])) changed = int(k);
-        m_keys[k] = std::move(key);
-    }
+    for (size_t k = 0; k < m_keys.size(); ++k)
+        if (m_keys[k].update(m_stmt, m_keyColumns[k]) && changed == int(m_keys.size())) changed = int(k);
     return changed;
 }
 

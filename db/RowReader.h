@@ -37,11 +37,12 @@ private:
     // value, whatever their storage; texts and blobs byte for byte).
     struct Key
     {
-        int type = 0;
+        int type = 0; // no value yet: the first row compares unequal
         long long integer = 0;
         double number = 0;
         std::string bytes;
-        bool operator==(const Key& other) const;
+        // Takes the row's value of column `c`; whether it differs from the one before.
+        bool update(sqlite3_stmt* stmt, int c);
     };
     struct Sum
     {
