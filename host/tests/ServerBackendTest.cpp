@@ -73,6 +73,8 @@ TEST_F(ServerBackendTest, BooksAreTheSameFromTheServerAsFromAFile)
             + year,
         QStringList{"journal"} + year,
         QStringList{"journal", "--no-analytic"} + year,
+        // a summary's balance adds the difference of two sums: decimal on both, to the cent
+        QStringList{"ledger", "--summary", "--kind", "objeto"} + year,
     };
     // the page's production time is the one text that may differ; a page dump writes it as a
     // text of its own after "Emissão:"

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<const std::vector<Routine>*> tables()
 {
-    return {&oracleFunctions(), &sessionRoutines(), &accountRoutines(), &entryRoutines(), &balanceRoutines()};
+    return {&oracleFunctions(), &exactArithmetic(), &sessionRoutines(),
+            &accountRoutines(), &entryRoutines(),   &balanceRoutines()};
 }
 
 void destroySession(void* session)

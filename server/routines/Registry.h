@@ -24,6 +24,8 @@ struct Routine
 
 // Oracle's built-in functions where SQLite's differ (empty text is NULL, number text, ...).
 const std::vector<Routine>& oracleFunctions();
+// "+" and "-" with Oracle's exact decimal arithmetic, and dates plus or minus days.
+const std::vector<Routine>& exactArithmetic();
 // The suite's routines, by schema.
 const std::vector<Routine>& sessionRoutines();
 const std::vector<Routine>& accountRoutines();

@@ -63,7 +63,7 @@ void resultUtf8(sqlite3_context* ctx, std::string_view value)
 
 void resultNumber(sqlite3_context* ctx, double value)
 {
-    if (value == double(static_cast<long long>(value)) && std::abs(value) < 9e15)
+    if (std::abs(value) < 9e15 && value == double(static_cast<long long>(value)))
         sqlite3_result_int64(ctx, static_cast<long long>(value));
     else sqlite3_result_double(ctx, value);
 }
@@ -77,7 +77,7 @@ Statement::~Statement()
 
 Statement& Statement::bind(int index, double value)
 {
-    if (value == double(static_cast<long long>(value)) && std::abs(value) < 9e15)
+    if (std::abs(value) < 9e15 && value == double(static_cast<long long>(value)))
         sqlite3_bind_int64(m_stmt, index, static_cast<long long>(value));
     else sqlite3_bind_double(m_stmt, index, value);
     return *this;

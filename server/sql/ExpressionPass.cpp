@@ -253,11 +253,47 @@ void rewrite(Seq& s)
     rewriteChains(s);
 }
 
+// Every chain of "+" and "-" becomes nested ORA_ADD and ORA_SUB calls, left to right.
+void rewriteSums(Seq& s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const size_t t = termEnd(s, i);
+        if (t == i) {
+            ++i;
+            continue;
+        }
+        size_t e = t;
+        Seq acc(s.begin() + i, s.begin() + t);
+        while (e < s.size() && (s[e].isSymbol("+") || s[e].isSymbol("-"))) {
+            const size_t t2 = termEnd(s, e + 1);
+            if (t2 == e + 1) break;
+            wrapInCall(acc, s[e].isSymbol("+") ? "ORA_ADD" : "ORA_SUB", Seq(s.begin() + e + 1, s.begin() + t2));
+            e = t2;
+        }
+        if (e == t) {
+            // no sum here: step into a CASE expression, else past the first operand
+            const size_t p = primaryEnd(s, i);
+            i = (s[i].isWord("CASE") || p == i) ? i + 1 : p;
+            continue;
+        }
+        Node replacement = acc[0];
+        replacement.prefix = s[i].prefix;
+        s.erase(s.begin() + i, s.begin() + e);
+        s.insert(s.begin() + i, std::move(replacement));
+        ++i;
+    }
+}
+
 } // namespace
 
 void applyExpressions(Seq& seq)
 {
     forEachSeqBottomUp(seq, [](Seq& s) { rewrite(s); });
+}
+
+void applyExactSums(Seq& seq)
+{
+    forEachSeqBottomUp(seq, [](Seq& s) { rewriteSums(s); });
 }
 
 } // namespace server::sql

@@ -14,4 +14,9 @@ namespace server::sql {
 //    tighter than +, - and ||, which bind left to right.
 void applyExpressions(Seq& seq);
 
+// For SQLite, whose "+" and "-" are binary: every sum and difference becomes ORA_ADD and
+// ORA_SUB, which add decimally as Oracle does (and add days to dates). It runs after
+// applyExpressions, which leaves "+" and "-" only between whole terms.
+void applyExactSums(Seq& seq);
+
 } // namespace server::sql

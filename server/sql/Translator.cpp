@@ -38,8 +38,12 @@ void translateStatement(Seq seq, const Target& target)
     applyOrdering(seq, target.dialect == Dialect::Sqlite ? &runningSums : nullptr);
     applySelectLiterals(seq);
     applyExpressions(seq);
-    if (target.dialect == Dialect::Postgres) target.out.parameters << applyPostgres(seq, catalog);
-    else target.out.runningSums << runningSums;
+    if (target.dialect == Dialect::Postgres) {
+        target.out.parameters << applyPostgres(seq, catalog);
+    } else {
+        applyExactSums(seq);
+        target.out.runningSums << runningSums;
+    }
     target.out.statements << render(seq);
 }
 

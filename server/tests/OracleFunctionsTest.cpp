@@ -80,6 +80,36 @@ TEST(OracleFunctions, SumsAreExactToTheCent)
     EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(1) || '/' || COUNT(*) FROM DUAL WHERE 1 = 0"), "/0");
 }
 
+// A difference of two sums is exact too: in binary 11181660.77 - 10266849.9 is
+// 914810.86999999895, which a balance brought forward then carries into the written figure.
+TEST(OracleFunctions, SumsAndDifferencesAreDecimal)
+{
+    SmallSuite suite;
+    const Case exact[] = {
+        {"(TO_NUMBER('11181660,77') - TO_NUMBER('10266849,9')) * 1000000000", "914810870000000.0"},
+        {"(NVL(SUM(V), 0) - 0.1 + 0.2) * 1000000000000000000", "3.0e+17"},
+        {"0.3 - 0.1 - 0.2", "0.0"},
+        {"7 - 2 + 1", "6"},                                  // whole numbers stay whole
+        {"9223372036854775807 + 1", "9.22337203685478e+18"}, // past 64 bits, a real as SQLite gives
+        {"1.5 - NULL", "NULL"},
+        {"TO_DATE('10/01/2026') - 1", "2026-01-09 00:00:00"},
+        {"1 + TO_DATE('31/12/2025')", "2026-01-01 00:00:00"},
+        {"TO_DATE('10/01/2026') - TO_DATE('01/01/2026')", "9"},
+    };
+    for (const Case& c : exact) {
+        const QString sql = QString("SELECT %1 FROM (SELECT 0.1 V FROM DUAL UNION ALL SELECT 0.1 FROM DUAL)")
+                                .arg(QString::fromUtf8(c.expression));
+        const bool aggregate = QByteArray(c.expression).contains("SUM(");
+        try {
+            EXPECT_EQ(oracleScalar(suite.db, aggregate ? sql : QString("SELECT %1 FROM DUAL").arg(c.expression)),
+                      QString::fromUtf8(c.expected))
+                << c.expression;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.expression << ": " << e.what();
+        }
+    }
+}
+
 TEST(OracleFunctions, BehaveAsInOracle)
 {
     SmallSuite suite;
