@@ -161,13 +161,14 @@ void JournalLayout::buildDetail()
     Band& d = ppRelatorio.detail;
     d.name = "ppDetailBand1";
     d.height = 3.4; // and more when the history wraps
+    // Seq and Documento show on an entry's first item whatever the item before held (the
+    // handler hides them on the entry's other items): an entry that repeats the last one's Seq
+    // or document still prints them.
     ppDBText6 = &field(d, "ppDBText6", "SEQUENCIAL_DIA", 6, Align::Right, 0, 0.3, 8.7);
-    ppDBText6->suppressRepeated = true;
     ppDBText7 = &field(d, "ppDBText7", "CODIGO_OBJETO_CUSTO", 6, Align::Right, 9.8, 0, 8.5);
     field(d, "ppDBText8", "CODIGO_FILIAL", 6, Align::Right, 19.6, 0, 5.3);
     field(d, "ppDBText9", "CONTA", 6, Align::Right, 25.7, 0, 11.1);
     ppDBText10 = &field(d, "ppDBText10", "DOCUMENTO", 6, Align::Left, 38.4, 0, 16.9);
-    ppDBText10->suppressRepeated = true;
     ppMemo1 = &place<Memo>(d, "ppMemo1", 6, Align::Left, 56.6, 0, mmFromPixels(historyPixels));
     ppDBText12 = &field(d, "ppDBText12", "ANALITICO", 6, Align::Left, 125.1, 0.3, 19.3);
     field(d, "ppDBText13", "DEBITO", 6, Align::Right, 145.5, 0, 22.2, amountFormat).blankWhenZero = true;

@@ -46,6 +46,26 @@ TEST_F(JournalLayoutTest, SeqAndDocumentOnTheFirstItemOfEachEntry)
     EXPECT_EQ(again, lines);
 }
 
+TEST_F(JournalLayoutTest, EveryEntryPrintsItsSeqAndDocumentWhateverCameBefore)
+{
+    // day 3 ends with Seq 1; day 4 opens with Seq 1 again, and its two entries share a document
+    addEntries(QDate(2025, 3, 3), 1, 2, 5.0);
+    addEntries(QDate(2025, 3, 4), 2, 2, 5.0);
+    server::exec(suite.db, "UPDATE VORTA_FIS_LANCAMENTO_CONTABIL SET SEQUENCIAL_DIA = 1 WHERE ID_LANCAMENTO_CONTABIL IN "
+                           "(100, 101)");
+    server::exec(suite.db, "UPDATE VORTA_FIS_LANCAMENTO_CONTABIL SET SEQUENCIAL_DIA = 2, DOCUMENTO = 'DOC 101' "
+                           "WHERE ID_LANCAMENTO_CONTABIL = 102");
+    const QStringList lines = body(print(march()).front());
+    EXPECT_EQ(lines.mid(4, 5), (QStringList{
+                                   "Data:  | 04/03/2025",
+                                   "1 | 1101 | DOC 101 | PAGAMENTO DOC 101 LOTE | 5,00",
+                                   "1101 | PAGAMENTO DOC 101 LOTE | 5,00",
+                                   "2 | 1101 | DOC 101 | PAGAMENTO DOC 101 LOTE | 5,00",
+                                   "1101 | PAGAMENTO DOC 101 LOTE | 5,00",
+                               }))
+        << lines.join('\n').toStdString();
+}
+
 TEST_F(JournalLayoutTest, OneEntryAloneKeepsItsSeqInTheCountedPass)
 {
     // The pages are produced twice (the first pass counts them): the second pass must not take
