@@ -35,6 +35,16 @@ QString member(const QJsonObject& o, const char* name)
     return v.toString();
 }
 
+// A value as one field of one line: without the separator, and a line break (CR LF, LF or CR)
+// as one blank, so that a history typed on two lines does not split its row.
+QString fieldText(const db::Value& v)
+{
+    QString text = exportedText(v).remove(';');
+    static const QRegularExpression lineBreak("\\r\\n|\\n|\\r");
+    if (text.contains('\n') || text.contains('\r')) text.replace(lineBreak, QStringLiteral(" "));
+    return text;
+}
+
 void write(db::Query& dataSet, const QString& path, const QString& fieldListJson, const ExportProgress& progress,
            const std::function<void()>& completeRow)
 {
@@ -76,7 +86,7 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
         for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
             if (completeRow) completeRow();
             line.clear();
-            for (const Column& c : columns) line += exportedText(dataSet.field(c.field).value()).remove(';') + ';';
+            for (const Column& c : columns) line += fieldText(dataSet.field(c.field).value()) + ';';
             bytes += line.toUtf8() + "\r\n";
             flush(false);
             if (progress && ++row % 10000 == 0) progress(row, rows);

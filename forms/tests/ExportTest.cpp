@@ -29,8 +29,10 @@ protected:
     void SetUp() override
     {
         database.adopt(suite.db);
-        rows.setSql("SELECT 'A;B' TEXTO, NULL VAZIO, 1234.5 DEBITO, 1500 VALOR, DATA, DATA_CRIACAO "
-                    "FROM VORTA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL <= 2 ORDER BY 5");
+        // a value's separators go and its line breaks become blanks: a row is one line
+        rows.setSql(
+            "SELECT 'A;B' || CHR(13) || CHR(10) || 'C' || CHR(10) || 'D' TEXTO, NULL VAZIO, 1234.5 DEBITO, 1500 VALOR, DATA, DATA_CRIACAO "
+            "FROM VORTA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL <= 2 ORDER BY 5");
         rows.open();
     }
     QByteArray file(const QString& name)
@@ -53,8 +55,8 @@ TEST_F(ExportTest, TheFileByteForByte)
     const QByteArray expected = "\xEF\xBB\xBF"
                                 "Texto;Vazio;D\xC3\xA9"
                                 "bito;Valor;Data;Data Cria\xC3\xA7\xC3\xA3o;De novo;\r\n"
-                                "AB;;1234,5;1500;10/01/2025;10/01/2025 09:15:00;AB;\r\n"
-                                "AB;;1234,5;1500;15/01/2025;15/01/2025 10:00:00;AB;\r\n";
+                                "AB C D;;1234,5;1500;10/01/2025;10/01/2025 09:15:00;AB C D;\r\n"
+                                "AB C D;;1234,5;1500;15/01/2025;15/01/2025 10:00:00;AB C D;\r\n";
     EXPECT_EQ(file("razao.csv"), expected);
     EXPECT_TRUE(rows.eof()); // left where the writer stopped
     // a second export writes the rows again, and replaces the file without asking

@@ -51,8 +51,9 @@ TEST_F(JournalLayoutTest, EveryEntryPrintsItsSeqAndDocumentWhateverCameBefore)
     // day 3 ends with Seq 1; day 4 opens with Seq 1 again, and its two entries share a document
     addEntries(QDate(2025, 3, 3), 1, 2, 5.0);
     addEntries(QDate(2025, 3, 4), 2, 2, 5.0);
-    server::exec(suite.db, "UPDATE VORTA_FIS_LANCAMENTO_CONTABIL SET SEQUENCIAL_DIA = 1 WHERE ID_LANCAMENTO_CONTABIL IN "
-                           "(100, 101)");
+    server::exec(suite.db,
+                 "UPDATE VORTA_FIS_LANCAMENTO_CONTABIL SET SEQUENCIAL_DIA = 1 WHERE ID_LANCAMENTO_CONTABIL IN "
+                 "(100, 101)");
     server::exec(suite.db, "UPDATE VORTA_FIS_LANCAMENTO_CONTABIL SET SEQUENCIAL_DIA = 2, DOCUMENTO = 'DOC 101' "
                            "WHERE ID_LANCAMENTO_CONTABIL = 102");
     const QStringList lines = body(print(march()).front());
