@@ -139,6 +139,9 @@ void JournalLayout::buildDay()
 {
     ppGroup1 = &ppRelatorio.addGroup("ppGroup1", "DATA");
     ppGroup1->repeatHeader = true; // on every page the day goes on
+    // "Total do Dia" under the day's last item: alone at the top of a page it would have no
+    // day above it, and the page before would not carry the day forward
+    ppGroup1->footerKeepsLastDetail = true;
 
     Band& h = ppGroup1->header;
     h.name = "ppGroupHeaderBand1";

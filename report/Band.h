@@ -52,6 +52,9 @@ public:
     Band footer;
     bool keepTogether = false; // moves to the next page when it fits there whole
     bool repeatHeader = false; // header printed again on the pages the group continues on
+    // The footer never opens a page alone: when it does not fit under the group's last detail,
+    // that detail moves with it to the next page (where the header repeats, if it does).
+    bool footerKeepsLastDetail = false;
 };
 
 } // namespace report

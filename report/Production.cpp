@@ -9,7 +9,9 @@ namespace report {
 Production::Production(Report& report, Document& document, Device* device, int totalPages, const QDateTime& printTime)
     : m_report(report), m_layout(report, document, printTime), m_groups(report),
       m_pages(report, document, device, m_layout, m_groups, totalPages)
-{}
+{
+    for (const auto& g : report.groups()) m_keepsLastDetail = m_keepsLastDetail || g->footerKeepsLastDetail;
+}
 
 bool Production::mustStop()
 {
@@ -30,7 +32,7 @@ int Production::execute()
         for (int g = 0; g < n; ++g) startGroup(g);
         while (!mustStop()) {
             const int record = pipe->position();
-            send(m_layout.layoutDetail(record));
+            sendDetail(m_layout.layoutDetail(record));
             pipe->moveTo(record); // a handler may have moved the cursor
             pipe->next();
             // the outermost group whose field changes with the next record (n: none)
@@ -56,6 +58,7 @@ int Production::execute()
         }
         if (m_report.summary.beforePrint || m_report.summary.visible) send(m_layout.layout(m_report.summary, pipe));
     }
+    placeLastDetail();
     releaseHeld();
     m_pages.endPage(true);
     return m_pages.pageNumber();
@@ -83,12 +86,35 @@ void Production::endGroup(int g)
     Group& group = *m_report.groups()[size_t(g)];
     LaidBand l = m_layout.layout(group.footer, m_report.pipeline);
     l.ends = &group;
+    if (group.footerKeepsLastDetail && m_lastDetail && !m_holding
+        && PageBreaker::placeBand(m_lastDetail->height + l.height, m_pages.space())
+               == PageBreaker::BandPlace::NextPage) {
+        // while the group is still open, so that the new page repeats its header
+        m_pages.endPage();
+        m_pages.startPage();
+    }
     m_groups.active[size_t(g)] = false;
     send(std::move(l), m_holding && m_holdGroup == g);
 }
 
+void Production::sendDetail(LaidBand l)
+{
+    if (!m_keepsLastDetail || m_holding) return send(std::move(l));
+    placeLastDetail();
+    m_lastDetail = std::move(l);
+}
+
+void Production::placeLastDetail()
+{
+    if (!m_lastDetail) return;
+    LaidBand l = std::move(*m_lastDetail);
+    m_lastDetail.reset();
+    send(std::move(l));
+}
+
 void Production::send(LaidBand l, bool endsHeldGroup)
 {
+    placeLastDetail(); // bands go out in data order
     if (!m_holding) return m_pages.place(l);
     m_heldHeight += l.height;
     m_held.push_back(std::move(l));

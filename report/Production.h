@@ -4,6 +4,7 @@
 #include "report/PageAssembly.h"
 
 #include <functional>
+#include <optional>
 
 namespace report {
 
@@ -35,11 +36,17 @@ private:
     std::vector<LaidBand> m_held;
     double m_heldHeight = 0;
 
+    // the last detail, placed with the next band, when a group's footer keeps it
+    bool m_keepsLastDetail = false;
+    std::optional<LaidBand> m_lastDetail;
+
     bool m_stopped = false;
     bool mustStop();
     void startGroup(int g);
     void endGroup(int g);
+    void sendDetail(LaidBand band);
     void send(LaidBand band, bool endsHeldGroup = false);
+    void placeLastDetail();
     void releaseHeld();
 };
 

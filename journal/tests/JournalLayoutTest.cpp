@@ -137,6 +137,18 @@ TEST_F(JournalLayoutTest, APageThatEndsWithItsDayCarriesNothing)
     EXPECT_EQ(body(pages[1]).first(), "Data:  | 04/03/2025");
 }
 
+TEST_F(JournalLayoutTest, TheDayTotalNeverOpensAPageAlone)
+{
+    // 68 items fill the 237.2 mm under the day's header (4.8 + 68 x 3.4 = 236.0): the total
+    // (5.3) no longer fits. The last item goes over with it; the page before carries the rest.
+    addEntries(QDate(2025, 3, 3), 34, 2, 1.0);
+    const std::vector<report::DumpPage> pages = print(march());
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(footer(pages[0]).first(), "A Transportar  | 34,00 | 33,00");
+    EXPECT_EQ(body(pages[1]), (QStringList{"Data:  | 03/03/2025", "1101 | PAGAMENTO DOC 133 LOTE | 1,00",
+                                           "Total do Dia | 34,00 | 34,00"}));
+}
+
 TEST_F(JournalLayoutTest, ColumnOptionsEmptyTheirColumnsAndWidenTheHistory)
 {
     addEntries(QDate(2025, 3, 3), 1, 2, 3.0);
