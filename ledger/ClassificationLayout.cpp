@@ -210,19 +210,21 @@ void ClassificationLayout::buildDetail()
     field(d, "ppDBText29", "CODIGO_FILIAL", 6, Align::Right, 20.6, 0, 4.0);
     field(d, "ppDBText27", "CONTA", 6, Align::Right, 25.7, 0, 9.8).reprintOnOverflow = true;
     field(d, "ppDBText28", "CODIGO_OBJETO_CUSTO", 6, Align::Right, 35.7, 0, 7.4);
-    field(d, "ppDBText48", "CONTRA_PARTIDA", 6, Align::Right, 43.7, 0, 10.8).reprintOnOverflow = true;
-    field(d, "ppDBText35", "OBJ_CUSTO_CONTRA_PARTIDA", 6, Align::Right, 54.8, 0, 9.5).reprintOnOverflow = true;
+    counterpartColumn(field(d, "ppDBText48", "CONTRA_PARTIDA", 6, Align::Right, 43.7, 0, 10.8));
+    counterpartColumn(field(d, "ppDBText35", "OBJ_CUSTO_CONTRA_PARTIDA", 6, Align::Right, 54.8, 0, 9.5));
     field(d, "ppDBText26", "DOCUMENTO", 6, Align::Right, 64.8, 0, 16.7);
-    place<Memo>(d, "ppDBMemo2", 6, Align::Left, 82.0, 0, 46.8).field = "HISTORICO";
+    Memo& history = place<Memo>(d, "ppDBMemo2", 6, Align::Left, 82.0, 0, 46.8);
+    history.field = "HISTORICO";
     field(d, "ppDBText25", "ANALITICO", 6, Align::Left, 129.6, 0, 13.0);
     field(d, "ppDBText24", "DEBITO", 6, Align::Right, 143.1, 0, 16.1, amountFormat).blankWhenZero = true;
     field(d, "ppDBText23", "CREDITO", 6, Align::Right, 159.3, 0, 17.7, amountFormat).blankWhenZero = true;
     ppLbSaldo2 = &label(d, "ppLbSaldo2", "0,00", 6, Align::Right, 177.5, 0, 20.1);
 
-    // the counterpart block keeps its place under the line, however long the history
+    // the counterpart block goes below the line's whole height, under a history of many lines
     ppSubReport2 = &d.add<SubReport>("ppSubReport2");
     ppSubReport2->at(0.0, 2.9, 197.3);
     ppSubReport2->height = 5.0;
+    ppSubReport2->shiftBelow = &history;
     report::Report& child = *ppSubReport2->child;
     child.name = "ppChildReport2";
     child.pipeline = &ppPlDetalhe;
@@ -234,7 +236,7 @@ void ClassificationLayout::buildDetail()
     field(d5, "ppDBText34", "CONTA", 5, Align::Right, 38.6, 0, 9.5);
     field(d5, "ppDBText36", "DESCRICAO", 5, Align::Left, 52.1, 0, 34.4);
     // the amount ends a millimetre short of its column so its D/C letter stands apart
-    field(d5, "ppDBText37", "VALOR", 5, Align::Right, 88.4, 0, 17.2 - 1.0);
+    field(d5, "ppDBText37", "VALOR", 5, Align::Right, 88.4, 0, 17.2 - 1.0, amountFormat); // as the line's amounts
     field(d5, "ppDBText38", "TIPO", 5, Align::Left, 105.8, 0, 4.8);
     d5.beforePrint = [this] { ppDetailBand5BeforePrint(); };
     d.beforePrint = [this] { ppDetailBand4BeforePrint(); };

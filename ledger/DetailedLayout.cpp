@@ -188,8 +188,8 @@ void DetailedLayout::buildDetail()
     field(d, "ppDBText5", "CODIGO_FILIAL", 6, Align::Right, 20.6, 0, 4.0);
     field(d, "ppDBText49", "CONTA", 6, Align::Right, 24.9, 0, 10.3).reprintOnOverflow = true;
     field(d, "ppDBText6", "CODIGO_OBJETO_CUSTO", 6, Align::Right, 36.0, 0, 6.6);
-    field(d, "ppDBText7", "CONTRA_PARTIDA", 6, Align::Right, 43.7, 0, 12.7).reprintOnOverflow = true;
-    field(d, "ppDBText8", "OBJ_CUSTO_CONTRA_PARTIDA", 6, Align::Right, 56.9, 0, 8.2).reprintOnOverflow = true;
+    counterpartColumn(field(d, "ppDBText7", "CONTRA_PARTIDA", 6, Align::Right, 43.7, 0, 12.7));
+    counterpartColumn(field(d, "ppDBText8", "OBJ_CUSTO_CONTRA_PARTIDA", 6, Align::Right, 56.9, 0, 8.2));
     field(d, "ppDBText22", "DOCUMENTO", 6, Align::Right, 65.9, 0, 18.8);
     Memo& history = place<Memo>(d, "ppDBMemo1", 6, Align::Left, 85.2, 0, 43.9);
     history.field = "HISTORICO";
@@ -213,7 +213,7 @@ void DetailedLayout::buildDetail()
     field(d2, "ppDBText14", "CONTA", 5, Align::Right, 38.6, 0, 9.5);
     field(d2, "ppDBText15", "DESCRICAO", 5, Align::Left, 54.5, 0, 34.4);
     // the amount ends a millimetre short of its column so its D/C letter stands apart
-    field(d2, "ppDBText16", "VALOR", 5, Align::Right, 90.8, 0, 17.2 - 1.0);
+    field(d2, "ppDBText16", "VALOR", 5, Align::Right, 90.8, 0, 17.2 - 1.0, amountFormat); // as the line's amounts
     field(d2, "ppDBText17", "TIPO", 5, Align::Left, 108.2, 0.3, 4.8);
     d2.beforePrint = [this] { ppDetailBand2BeforePrint(); };
     d.beforePrint = [this] { ppDetailBand1BeforePrint(); };

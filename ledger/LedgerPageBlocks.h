@@ -6,6 +6,14 @@ namespace ledger {
 
 class LedgerBook;
 
+// A counterpart column (account or its cost object): printed again on the page where its line
+// goes on, and "DIVERSOS" or a long code printed smaller rather than cut to its right end.
+inline void counterpartColumn(report::DataText& column)
+{
+    column.reprintOnOverflow = true;
+    column.shrinkToFit = 4;
+}
+
 // The head of every ledger page, under the names and at the places each layout gives it.
 struct HeaderPlan
 {

@@ -48,10 +48,12 @@ bool BandLayout::shown(const Element& e) const
     return it == m_regionOf.end() || it->second->visible;
 }
 
-void BandLayout::addText(Page& p, const Element& e, double y, double x, double w, double h, const QString& text)
+void BandLayout::addText(Page& p, const Element& e, double y, double x, double w, double h, const QString& text,
+                         const FontStyle* font)
 {
     if (text.isEmpty()) return;
-    p.addText(float(m_report.marginLeft + x), float(y), float(w), float(h), text, m_document.fontId(e.font), e.align);
+    p.addText(float(m_report.marginLeft + x), float(y), float(w), float(h), text,
+              m_document.fontId(font ? *font : e.font), e.align);
 }
 
 LateText BandLayout::lateText(LateText::What what, const Element& e, double top, const Calc* calc)
@@ -116,7 +118,8 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
         case Element::Kind::DataText: {
             const auto& t = static_cast<const DataText&>(e);
             QString text = pipe ? valueText(pipe->value(t.field), t.format, t.blankWhenZero) : QString();
-            text = clipText(text, t.font, t.width, t.align);
+            const FontStyle font = t.shrinkToFit > 0 ? fittedFont(text, t.font, t.width, t.shrinkToFit) : t.font;
+            text = clipText(text, font, t.width, t.align);
             if (t.suppressRepeated) {
                 auto last = m_lastShown.constFind(&e);
                 if (last != m_lastShown.constEnd() && *last == text) {
@@ -127,8 +130,8 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
                 }
                 m_lastShown.insert(&e, text);
             }
-            addText(out.ops, e, top, t.left, t.width, t.height, text);
-            if (t.reprintOnOverflow) addText(out.reprint, e, 0, t.left, t.width, t.height, text);
+            addText(out.ops, e, top, t.left, t.width, t.height, text, &font);
+            if (t.reprintOnOverflow) addText(out.reprint, e, 0, t.left, t.width, t.height, text, &font);
             break;
         }
         case Element::Kind::Memo: {

@@ -39,7 +39,8 @@ private:
     QHash<const Element*, QString> m_lastShown; // suppressed repeated values, per page
 
     bool shown(const Element& e) const;
-    void addText(Page& p, const Element& e, double y, double x, double w, double h, const QString& text);
+    void addText(Page& p, const Element& e, double y, double x, double w, double h, const QString& text,
+                 const FontStyle* font = nullptr);
     LateText lateText(LateText::What what, const Element& e, double top, const Calc* calc = nullptr);
     double layoutChild(Report& child, LaidBand& parent, double top);
 };

@@ -63,6 +63,9 @@ public:
     QString format; // number or date format; empty: the plain text
     bool blankWhenZero = false;
     bool suppressRepeated = false; // not printed again while the value repeats (on the same page)
+    // A value wider than the element is printed smaller, down to this size in points, before
+    // it is clipped (0: clipped at the element's size).
+    double shrinkToFit = 0;
 };
 
 // Word-wrapped text that stretches its band downwards: a field, or its own lines.

@@ -1,5 +1,8 @@
 #include "report/TextLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace report {
 
 QStringList wrapText(const QString& text, const FontStyle& font, double width)
@@ -69,6 +72,15 @@ QString clipText(const QString& text, const FontStyle& font, double width, Align
         else t.chop(1);
     }
     return t;
+}
+
+FontStyle fittedFont(const QString& text, FontStyle font, double width, double smallest)
+{
+    const double natural = FontLibrary::instance().textWidth(text, font);
+    if (text.isEmpty() || natural <= width + 1e-6) return font;
+    // a tenth of a point at a time, down: the width is proportional to the size
+    font.size = std::max(smallest, std::floor(font.size * width / natural * 10) / 10);
+    return font;
 }
 
 } // namespace report

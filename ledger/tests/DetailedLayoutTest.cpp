@@ -66,7 +66,7 @@ TEST_F(DetailedLayoutTest, PrintsBalancesInTheDebitCreditFormat)
             "MERCADORIA -",
             "Lançamentos : | 2 | 100,00 | 50,00 | 1.050,00 D",
             "Conta:  | 1102 - BANCOS | Saldo Inicial: | 0,00",
-            "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | VERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
+            "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | DIVERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
             "MERCADORIA -",
             "C | 20/01/25 | 1 | 1102 | 3101 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.700,50 D",
             "Lançamentos : | 2 | 1.700,50 | 1.700,50 D",
@@ -105,10 +105,10 @@ TEST_F(DetailedLayoutTest, CounterpartBlockAndDayFooters)
         body(r),
         (QStringList{
             "Conta:  | 1102 - BANCOS | Saldo Inicial: | 0,00",
-            "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | VERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
+            "C | 15/01/25 | 1 | 1102 | 10 | DIVERSOS | DIVERSOS | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D",
             "MERCADORIA -",
-            "11 | 1101 | CAIXA | 50 | C",
-            "2101 | FORNECEDORES | 250 | C",
+            "11 | 1101 | CAIXA | 50,00 | C",
+            "2101 | FORNECEDORES | 250,00 | C",
             "Lançamentos: | 1 | 300,00 | 300,00 D",
             "C | 20/01/25 | 1 | 1102 | 3101 | NF 300 | RECEBIMENTO NF 300 VENDA A PRAZO - | 1.400,50 | 1.700,50 D",
             "Lançamentos: | 1 | 1.400,50 | 1.700,50 D",
@@ -121,12 +121,12 @@ TEST_F(DetailedLayoutTest, CounterpartBlockAndDayFooters)
     EXPECT_TRUE(lines.contains(
         "C | 15/01/25 | 1 | 1102 | 10 | 1101 | 11 | NF 200 | PAGAMENTO NF 200 COMPRA DE | DAB - 501 | 300,00 | 300,00 D"))
         << lines.join('\n').toStdString();
-    EXPECT_FALSE(lines.contains("11 | 1101 | CAIXA | 50 | C"));
-    EXPECT_FALSE(lines.contains("2101 | FORNECEDORES | 250 | C"));
+    EXPECT_FALSE(lines.contains("11 | 1101 | CAIXA | 50,00 | C"));
+    EXPECT_FALSE(lines.contains("2101 | FORNECEDORES | 250,00 | C"));
     r.disregardText.clear();
     r.counterpartDetail = false;
     lines = body(r);
-    EXPECT_FALSE(lines.contains("11 | 1101 | CAIXA | 50 | C"));
+    EXPECT_FALSE(lines.contains("11 | 1101 | CAIXA | 50,00 | C"));
 }
 
 // A preview, which shows the first pages while the rest is read, takes the first account that

@@ -180,4 +180,30 @@ TEST_F(ClassificationLayoutTest, ItemsByClassificationWithTheirRunningBalance)
                            "Período: | 01/01/2025 a 31/01/2025", "Parametros: | Classificação :   1 a 1.01.01.002"}));
 }
 
+TEST_F(ClassificationLayoutTest, CounterpartsStandBelowTheWholeLineInTheirOwnColumns)
+{
+    LedgerRequest r = january();
+    r.kind = Kind::Classification;
+    r.classificationFrom = r.classificationTo = "1.01.01.002"; // 1102 - BANCOS, paid to several accounts
+    r.order = 0;
+    r.counterpartDetail = true;
+    book->run(r, Output::Print, out);
+    const report::DumpPage& page = out.pages.front();
+    const report::DumpText* history = page.find("MERCADORIA"); // the history's second line
+    const report::DumpText* block = page.find("CAIXA");
+    ASSERT_TRUE(history && block) << page.lineTexts().join('\n').toStdString();
+    EXPECT_GE(block->y, history->y + history->height - 0.01);
+    // the block's amounts as the line's; the counterpart's object column holds the whole word
+    EXPECT_TRUE(page.lineTexts().contains("11 | 1101 | CAIXA | 50,00 | C"))
+        << page.lineTexts().join('\n').toStdString();
+    std::vector<const report::DumpText*> several;
+    for (const report::DumpText& t : page.texts)
+        if (t.text == "DIVERSOS") several.push_back(&t);
+    ASSERT_EQ(several.size(), 2u);
+    const double objectColumn = 6.35 + 54.8, objectWidth = 9.5;
+    EXPECT_NEAR(several[1]->x, objectColumn, 0.01);
+    EXPECT_LE(several[1]->width, objectWidth + 0.01);
+    EXPECT_LT(several[1]->size, several[0]->size); // printed smaller to fit
+}
+
 } // namespace
