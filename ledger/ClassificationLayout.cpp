@@ -286,9 +286,11 @@ void ClassificationLayout::ppDetailBand4BeforePrint()
 {
     db::Query& row = m_book.data.Q_Relatorio2;
     ppSubReport2->visible = m_book.openCounterparts(row);
-    // here SALDO_atributo runs within the break and attribute
+    // SALDO_atributo runs within the break and attribute, SALDO_QUEBRA through the break: the
+    // lines continue the balance brought forward of the one or the other
+    const char* running = m_book.request.attributeBreaksOn() ? "SALDO_atributo" : "SALDO_QUEBRA";
     ppLbSaldo2->caption =
-        formatNumber(db::decimalSum(row.field("SALDO_atributo").asDouble(), m_book.saldo_anterior), balanceFormat);
+        formatNumber(db::decimalSum(row.field(running).asDouble(), m_book.saldo_anterior), balanceFormat);
 }
 
 void ClassificationLayout::ppDetailBand5BeforePrint()

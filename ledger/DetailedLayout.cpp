@@ -256,6 +256,7 @@ void DetailedLayout::ppGroupHeaderBand1BeforePrint()
     LbSaldoAnterior->caption = formatNumber(v, balanceFormat);
     m_book.saldo_anterior_quebra = v;
     m_book.saldo_anterior = v;
+    m_book.movimento_quebra.restart();
 }
 
 void DetailedLayout::ppGroupHeaderBand5BeforePrint()
@@ -273,8 +274,13 @@ void DetailedLayout::ppDetailBand1BeforePrint()
 {
     db::Query& row = m_book.data.Q_Relatorio;
     ppSubReport1->visible = m_book.openCounterparts(row);
-    LbSaldo->caption =
-        formatNumber(db::decimalSum(row.field("SALDO_QUEBRA").asDouble(), m_book.saldo_anterior), balanceFormat);
+    // SALDO_QUEBRA runs within the break and attribute; where the attributes do not break, the
+    // balance runs through the break
+    const double running = row.field("SALDO_QUEBRA").asDouble();
+    const double movement = m_book.request.attributeBreaksOn()
+                                ? running
+                                : m_book.movimento_quebra.next(row.field("atributo").asString(), running);
+    LbSaldo->caption = formatNumber(db::decimalSum(movement, m_book.saldo_anterior), balanceFormat);
 }
 
 void DetailedLayout::ppDetailBand2BeforePrint()

@@ -22,6 +22,20 @@ auto walkFromFirst(db::Query& q)
 
 } // namespace
 
+double BreakRunningSum::next(const QString& attribute, double attributeRunning)
+{
+    if (!m_started) {
+        m_started = true;
+        m_attributesBefore = 0;
+        m_attribute = attribute;
+    } else if (attribute != m_attribute) {
+        m_attributesBefore = db::decimalSum(m_attributesBefore, m_last);
+        m_attribute = attribute;
+    }
+    m_last = attributeRunning;
+    return db::decimalSum(m_attributesBefore, attributeRunning);
+}
+
 LedgerBook::LedgerBook(db::Database& database) : data(database), m_database(database) {}
 
 LedgerBook::~LedgerBook() = default;
@@ -97,25 +111,33 @@ std::function<void()> LedgerBook::saldoFinalOfEachRow(Source source)
         bool firstRow = true;
         double brought = 0;
         QString previousBreak, previousAttribute;
+        BreakRunningSum movement;
     };
     const bool byAttribute = request.attributeBreaksOn();
     const int breakColumn = q.fieldIndex("DESCRICAO_QUEBRA");
     const int attributeColumn = q.fieldIndex("atributo");
-    const int runningIndex = q.fieldIndex(source == Source::Relatorio2 ? "SALDO_atributo" : "SALDO_QUEBRA");
+    // the running sum of the break and attribute where the attributes break, else of the break
+    const int runningIndex =
+        q.fieldIndex(source == Source::Relatorio2 && byAttribute ? "SALDO_atributo" : "SALDO_QUEBRA");
+    const bool acrossAttributes = source == Source::Relatorio && !byAttribute;
     db::Field saldoFinal = q.field("SALDO_FINAL");
-    return [this, &q, source, byAttribute, breakColumn, attributeColumn, runningIndex, saldoFinal,
+    return [this, &q, source, byAttribute, acrossAttributes, breakColumn, attributeColumn, runningIndex, saldoFinal,
             walk = std::make_shared<Walk>()]() mutable {
         const QString breakText = q.field(breakColumn).asString();
         const QString attribute = byAttribute ? q.field(attributeColumn).asString() : QString();
         if (walk->firstRow || breakText != walk->previousBreak || attribute != walk->previousAttribute) {
             Pesquisa_Saldo_Anterior(source, byAttribute ? Scope::Attribute : Scope::Break);
             walk->brought = saldoAnterior();
+            if (breakText != walk->previousBreak || walk->firstRow) walk->movement.restart();
         }
         walk->firstRow = false;
         walk->previousBreak = breakText;
         walk->previousAttribute = attribute;
+        const double running = q.field(runningIndex).asDouble();
+        const double movement =
+            acrossAttributes ? walk->movement.next(q.field(attributeColumn).asString(), running) : running;
         q.edit();
-        saldoFinal.setValue(db::Value(db::decimalSum(q.field(runningIndex).asDouble(), walk->brought)));
+        saldoFinal.setValue(db::Value(db::decimalSum(movement, walk->brought)));
         q.post();
     };
 }

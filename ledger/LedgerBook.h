@@ -38,6 +38,23 @@ struct LedgerHeader
     QString saldoAnteriorVazio; // balance brought forward of an empty detailed ledger
 };
 
+// The movement of a break so far, from the running sums of its attributes: the detailed
+// ledger's running sum restarts with each cost-object attribute, which is right where the
+// attributes break (each brings its own balance forward) and wrong where they are only shown:
+// there the balance runs through the whole break.
+class BreakRunningSum
+{
+public:
+    void restart() { m_started = false; }
+    // The break's movement up to a row, given the row's attribute and its attribute's running sum.
+    double next(const QString& attribute, double attributeRunning);
+
+private:
+    bool m_started = false;
+    QString m_attribute;
+    double m_attributesBefore = 0, m_last = 0;
+};
+
 // The General Ledger behind its window: the data sets, the state that the run and the
 // layouts' band handlers share, the run, the balance-brought-forward lookup, the official
 // book counters and the export pre-passes. The window reads its controls into a request and
@@ -57,6 +74,7 @@ public:
     // fields shared by the run and the band handlers (the book's counters are inherited)
     double saldo_anterior = 0;        // what the detail lines continue from
     double saldo_anterior_quebra = 0; // the current break's balance brought forward
+    BreakRunningSum movimento_quebra; // the detail lines' movement through the break
     // the summary's overall count and balance, and the break whose balance was last added
     double xLancamentos = 0, xSaldoGeral = 0;
     QString v_descricao_quebra;

@@ -211,11 +211,15 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
     EXPECT_EQ(out.pages[0].checked, 1) << "the attribute box says the attributes break";
     EXPECT_TRUE(out.lines().contains("Empresa: | 1-ALFA COMERCIO LTDA | Região: 0 - <Todos> | Quebra"));
 
-    // shown but not breaking: each attribute value restarts from the break's balance
+    // shown but not breaking: the balance runs from the break's through all its lines (north's
+    // +20, then south's +100 and -50), not again from the break's at each attribute value
     r.attributeBreaks[0] = false;
     lines = body(r);
     EXPECT_TRUE(lines.filter("Atributo:").isEmpty());
-    EXPECT_EQ(amounts(lines.filter(QRegularExpression("^C \\| "))), (QStringList{"250,00 D", "330,00 D", "280,00 D"}));
+    EXPECT_EQ(amounts(lines.filter(QRegularExpression("^C \\| "))), (QStringList{"250,00 D", "350,00 D", "300,00 D"}));
+    RecordingOutput exported;
+    book->run(r, Output::Export, exported);
+    EXPECT_EQ(exported.column("Saldo"), (QStringList{"250", "350", "300"}));
     EXPECT_EQ(lines.last(), "Lançamentos : | 3 | 120,00 | 50,00 | 300,00 D");
     EXPECT_EQ(out.pages[0].checked, 0);
 }
