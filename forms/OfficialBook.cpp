@@ -3,15 +3,31 @@
 #include "frame/Helpers.h"
 #include "report/Format.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace forms::book {
 
-double Numbering::pageNumber(int pageInProduction)
+OfficialPage Numbering::officialPage(int pageInProduction) const
 {
-    if (pagina_maxima > 0 && pagina_livro > pagina_maxima) {
-        pagina_livro = 2;
-        numero_livro += 1;
-    }
-    return pageInProduction + pagina_livro;
+    const double page = pagina_livro + pageInProduction;
+    if (pagina_maxima <= 0 || page <= pagina_maxima) return {numero_livro, page};
+    // past the end: books of pages 3 to the size follow one another
+    constexpr double firstPage = 3;
+    const double perBook = std::max(1.0, pagina_maxima - firstPage + 1);
+    // pages printed into the new books before this one: from the first page of the print when
+    // the stored counters already passed the size, else from the page after the size
+    const double used = pagina_livro > pagina_maxima ? pageInProduction - 1 : page - pagina_maxima - 1;
+    const double books = std::floor(used / perBook);
+    return {numero_livro + 1 + books, firstPage + (used - books * perBook)};
+}
+
+void Numbering::advance(int pages)
+{
+    if (pages <= 0) return;
+    const OfficialPage last = officialPage(pages);
+    numero_livro = last.book;
+    pagina_livro = last.page;
 }
 
 QString pageNumberText(double page)

@@ -14,6 +14,12 @@ inline constexpr const char* balanceFormat = ",0.00 D;,0.00 C;,0.00"; // a balan
 inline constexpr const char* amountFormat = "#,0.00;-#,0.00";         // a debit or credit amount
 inline constexpr const char* pageNumberFormat = "###,###";
 
+// A page of the official book: the book (volume) it belongs to and its number there.
+struct OfficialPage
+{
+    double book = 0, page = 0;
+};
+
 // The counters of a book as a run holds them.
 struct Numbering
 {
@@ -21,10 +27,15 @@ struct Numbering
     double pagina_livro = 0;  // the offset of this production's pages: the last page already used
     double pagina_maxima = 0; // pages per book; 0: no limit
 
-    // The page footers' rule. When the book has a size and the pages already used pass it, a
-    // new book starts, once per production: its pages 1 and 2 hold the opening term, printed
-    // apart, so the report goes on at 3. Returns the number printed on the page.
-    double pageNumber(int pageInProduction);
+    // The page footers' rule. A book with a size is full at its last page: the next page
+    // starts a new book, also in the middle of a print, and already before the first page when
+    // the pages used pass the size. A new book's pages 1 and 2 hold its opening term, printed
+    // apart, so the report goes on at 3. The same answer in every pass of a production.
+    OfficialPage officialPage(int pageInProduction) const;
+    // The number printed on the page.
+    double pageNumber(int pageInProduction) const { return officialPage(pageInProduction).page; }
+    // After a print of `pages` pages: the counters move to its last page, as they are stored.
+    void advance(int pages);
 };
 
 // The text of an official page number ("1.000").

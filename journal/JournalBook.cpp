@@ -235,6 +235,7 @@ void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)
         }
         to.progress(QString::fromUtf8("Gerando as páginas"));
         m_printedPages = output == JournalRequest::Output::Preview ? to.preview(layout()) : to.print(layout());
+        advance(m_printedPages);
         break;
     }
 }
@@ -250,7 +251,7 @@ void JournalBook::writeBackNumbering(forms::BookOutput& to)
     const auto write = [this] {
         db::Query q(m_database);
         q.setSql(JournalDataSets::sql("grava_numeracao"));
-        q.param("pagina").value = double(m_printedPages) + pagina_livro;
+        q.param("pagina").value = pagina_livro;
         q.param("livro").value = numero_livro;
         q.param("empresa").value = request.company;
         q.param("Data_Final").value = dateValue(request.to);

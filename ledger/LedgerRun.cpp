@@ -478,7 +478,7 @@ void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
     // the pages printed, from the preview window too, are used pages of the official book: its
     // last page moves on
     m_printedPages = output == LedgerRequest::Output::Preview ? to.preview(chosenReport) : to.print(chosenReport);
-    pagina_livro += m_printedPages;
+    advance(m_printedPages);
 }
 
 } // namespace ledger

@@ -104,6 +104,8 @@ TEST_F(NothingLostTest, AFullDiskLeavesThePreviousBookAndTheCountersAsTheyWere)
     // a year of the demo database: a book far larger than the room left
     path = dir.filePath("demo.db");
     ASSERT_EQ(livros({"demo-db", path, "--items", "3000"}).code, 0);
+    // a book without a size, so that its pages follow the last one stored
+    ASSERT_EQ(livros({"sql", "--db", path, "UPDATE VORTA_FIS.CONFIGURACAO_EXERCICIO SET PAGINA_RAZAO = 0"}).code, 0);
     QStringList year = numbered();
     year[6] = "01/01/2025", year[8] = "31/12/2025", year[10] = "0,1,2,4", year[12] = "0:999999999";
     const int lastPage = storedLastPage();

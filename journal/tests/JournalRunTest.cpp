@@ -227,6 +227,13 @@ TEST_F(JournalRunTest, PrintedPagesAreWrittenBackAndNothingElse)
     for (const report::DumpPage& p : print(r)) numbers << pageNumber(p);
     EXPECT_EQ(numbers.first(), "16");
     EXPECT_EQ(counters(), "2/20");
+
+    // a book of 15 pages is full after its 15th: the print goes on in the next book, from 3
+    setCounters(13, 15);
+    numbers.clear();
+    for (const report::DumpPage& p : print(r)) numbers << pageNumber(p);
+    EXPECT_EQ(numbers, (QStringList{"14", "15", "3", "4", "5"}));
+    EXPECT_EQ(counters(), "3/5");
 }
 
 } // namespace

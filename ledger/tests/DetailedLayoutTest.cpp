@@ -253,35 +253,47 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SELECT 1001 + 2 * i, 100 + i, 8, 
     ASSERT_GE(plain.size(), 4);
     EXPECT_EQ(plain.mid(0, 4), (QStringList{"1", "2", "3", "4"}));
     const int pages = int(plain.size());
-    auto expected = [&](int first) {
+    // from the first page on; past a book's size a new book goes on from page 3
+    auto expected = [&](int first, int size) {
         QStringList numbers;
-        for (int p = 0; p < pages; ++p) numbers << report::formatNumber(first + p, "###,###");
+        for (int p = 0, n = first; p < pages; ++p, ++n) {
+            if (size > 0 && n > size) n = 3;
+            numbers << report::formatNumber(n, "###,###");
+        }
         return numbers;
     };
 
     struct Case
     {
         const char *lastPage, *bookSize;
-        int firstPage;
+        int firstPage, size;
         double bookAfter;
     };
     const Case cases[] = {
-        {"250", "NULL", 251, 3},    // no book size: the book goes on
-        {"999", "0", 1000, 3},      // page 1000 reads 1.000
-        {"520", "500", 3, 4},       // over the size: a new book from page 3, raised once
-        {"2", "1", 3, 3.0 + pages}, // a size of 1: every page starts a new book
+        {"250", "NULL", 251, 0, 3},    // no book size: the book goes on
+        {"999", "0", 1000, 0, 3},      // page 1000 reads 1.000
+        {"520", "500", 3, 500, 4},     // over the size: a new book from page 3, raised once
+        {"250", "252", 251, 252, 4},   // full in the middle of the print: 251, 252, then 3 of the next
+        {"2", "1", 3, 1, 3.0 + pages}, // a size of 1: every page starts a new book
     };
     r.numbering = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lastPage) + "/" + c.bookSize);
         setCounters(c.lastPage, c.bookSize);
-        EXPECT_EQ(pageNumbers(r), expected(c.firstPage));
+        EXPECT_EQ(pageNumbers(r), expected(c.firstPage, c.size));
         EXPECT_EQ(book->numero_livro, c.bookAfter);
     }
 
+    // a book full in the middle of the print stores the new book and its last page
+    setCounters("250", "252");
+    r.writeNumbering = true;
+    pageNumbers(r);
+    EXPECT_EQ(server::testing::scalar(suite.db, "SELECT NUMERO_LIVRO_RAZAO || '/' || ULTIMA_PAGINA_RAZAO FROM "
+                                                "VORTA_FIS_CONFIGURACAO_EXERCICIO"),
+              QString("4/%1").arg(pages));
+
     // printing with "Gravar numeração" stores the last page printed and the book
     setCounters("250", "0");
-    r.writeNumbering = true;
     pageNumbers(r);
     EXPECT_EQ(server::testing::scalar(suite.db, "SELECT NUMERO_LIVRO_RAZAO || '/' || ULTIMA_PAGINA_RAZAO FROM "
                                                 "VORTA_FIS_CONFIGURACAO_EXERCICIO"),
