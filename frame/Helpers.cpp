@@ -93,6 +93,17 @@ void LimpaClausulaIn(int chave)
     q.execute();
 }
 
+void listInactiveBranches(int codigoEmpresa)
+{
+    db::Query q;
+    q.setSql(QStringList{"INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , NUMERO ) ", "SELECT :CHAVE , ID_FILIAL ",
+                         "  FROM VORTA_FIS.FILIAL ", " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ",
+                         "   AND NVL(ATIVO, 0) <> 1 "});
+    q.param("CHAVE").value = clausulaIn::filiais;
+    q.param("CODIGO_EMPRESA").value = codigoEmpresa;
+    q.execute();
+}
+
 void InsereClausulaIn(int chave, const TaggedValue& elemento)
 {
     QString column;

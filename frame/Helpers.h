@@ -27,6 +27,9 @@ constexpr int contasDesconsideradas = 99; // the accounts left out of the ledger
 
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const TaggedValue& elemento); // "Tipo de dado inválido!" for other kinds
+// Adds the branches of a company that are no longer active to the run's branch list: a book of
+// every branch holds their past items too.
+void listInactiveBranches(int codigoEmpresa);
 QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& substituto);
 
 } // namespace frame

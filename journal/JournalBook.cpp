@@ -6,6 +6,7 @@
 #include "forms/CounterWriteBack.h"
 
 #include "db/Database.h"
+#include "forms/BookBranches.h"
 #include "forms/BookOutput.h"
 #include "frame/Failure.h"
 #include "frame/Helpers.h"
@@ -21,15 +22,6 @@
 namespace journal {
 
 namespace {
-
-// The lines of the branch box, as typed (a CR before the line feed is not part of the line).
-QStringList memoLines(const QString& text)
-{
-    QStringList lines = text.split('\n');
-    for (QString& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    return lines;
-}
 
 db::Value dateValue(const std::optional<QDate>& d)
 {
@@ -137,30 +129,7 @@ void JournalBook::checkBranchesGiven(forms::BookOutput& to)
 
 void JournalBook::listBranches(int activeBranches, forms::BookOutput& to)
 {
-    const double owner = frame::EmpresaDaFilial(request.company);
-    frame::LimpaClausulaIn(frame::clausulaIn::filiais);
-    QString text;
-    int listed = 0;
-    for (const QString& line : memoLines(request.branchText)) {
-        if (line.trimmed().isEmpty()) continue;
-        db::Query& q = data.Q_Id;
-        q.close();
-        q.param("codigo_filial").value = line;
-        q.param("codigo_empresa").value = owner;
-        q.open();
-        if (q.isEmpty()) {
-            to.refuse(QString::fromUtf8("Filial (") + line
-                          + QString::fromUtf8(") não cadastrada para empresa informada!"),
-                      true);
-            throw frame::Abort();
-        }
-        frame::InsereClausulaIn(frame::clausulaIn::filiais, frame::TaggedValue::real(q.field("ID_FILIAL").asDouble()));
-        text = text.isEmpty() ? line.trimmed() : text + " / " + line.trimmed();
-        ++listed;
-    }
-    if (listed == activeBranches) text = "<Todas>";
-    if (listed == 1) text = data.Q_Id.field("RAZAO_FILIAL").asString(); // the one branch's name wins
-    header.filial = text;
+    header.filial = forms::listBranches(data.Q_Id, request.branchText, request.company, activeBranches, "<Todas>", to);
 }
 
 void JournalBook::loadCounters()

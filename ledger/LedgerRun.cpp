@@ -1,6 +1,7 @@
 // The ledger run: checks the period and the branches, fills the scratch lists, composes the
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
+#include "forms/BookBranches.h"
 #include "forms/BookOutput.h"
 #include "ledger/LedgerBook.h"
 
@@ -21,15 +22,6 @@
 namespace ledger {
 
 namespace {
-
-// The lines of a memo, as typed (a CR before the line feed is not part of the line).
-QStringList memoLines(const QString& text)
-{
-    QStringList lines = text.split('\n');
-    for (QString& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    return lines;
-}
 
 db::Value dateValue(const std::optional<QDate>& d)
 {
@@ -252,30 +244,8 @@ int LedgerBook::activeBranchCount()
 
 void LedgerBook::listBranches(int activeBranches, forms::BookOutput& to)
 {
-    const double owner = frame::EmpresaDaFilial(request.company);
-    frame::LimpaClausulaIn(frame::clausulaIn::filiais);
-    QString caption;
-    int listed = 0;
-    for (const QString& line : memoLines(request.branchText)) {
-        if (line.trimmed().isEmpty()) continue;
-        data.Q_Id.close();
-        data.Q_Id.param("codigo_filial").value = line;
-        data.Q_Id.param("codigo_empresa").value = owner;
-        data.Q_Id.open();
-        if (data.Q_Id.isEmpty()) {
-            to.refuse(QString::fromUtf8("Filial (") + line
-                          + QString::fromUtf8(") não cadastrada para empresa informada!"),
-                      true);
-            throw frame::Abort();
-        }
-        frame::InsereClausulaIn(frame::clausulaIn::filiais,
-                                frame::TaggedValue::real(data.Q_Id.field("ID_FILIAL").asDouble()));
-        caption = caption.isEmpty() ? line.trimmed() : caption + " / " + line.trimmed();
-        ++listed;
-    }
-    if (listed == activeBranches) caption = "< Todas >";
-    if (listed == 1) caption = data.Q_Id.field("RAZAO_FILIAL").asString();
-    header.filial = caption;
+    header.filial = forms::listBranches(data.Q_Id, request.branchText, request.company, activeBranches,
+                                        QString::fromUtf8("< Todas >"), to);
 }
 
 void LedgerBook::listDisregardedCounterparts()
@@ -283,7 +253,7 @@ void LedgerBook::listDisregardedCounterparts()
     frame::LimpaClausulaIn(frame::clausulaIn::contasDesconsideradas);
     m_disregard = false;
     if (request.disregardText.isEmpty()) return;
-    for (const QString& line : memoLines(request.disregardText)) {
+    for (const QString& line : forms::memoLines(request.disregardText)) {
         if (line.trimmed().isEmpty()) continue;
         m_disregard = true;
         bool ok = false;

@@ -94,6 +94,26 @@ TEST_F(JournalRunTest, BranchTextOfTheHeader)
     EXPECT_EQ(scalar(suite.db, "SELECT GROUP_CONCAT(NUMERO) FROM VORTA_CLAUSULA_IN WHERE CHAVE = 1"), "1,2");
 }
 
+TEST_F(JournalRunTest, EveryBranchHoldsTheItemsOfABranchDeactivatedSince)
+{
+    // branch 3 is no longer active, and cannot be typed; an entry of the quarter has an item there
+    server::exec(suite.db, "UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET ID_FILIAL = 3 WHERE ID_ITEM_LANCAMENTO = "
+                           "(SELECT MIN(ID_ITEM_LANCAMENTO) FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL)");
+    JournalRequest r = quarter();
+    book->run(r, Output::Export, out);
+    EXPECT_EQ(book->header.filial, "<Todas>");
+    EXPECT_TRUE(out.column("Filial").contains("3"));
+    const int everyItem = scalar(suite.db, "SELECT COUNT(*) FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL I, "
+                                           "VORTA_FIS_LANCAMENTO_CONTABIL L WHERE L.ID_LANCAMENTO_CONTABIL = "
+                                           "I.ID_LANCAMENTO_CONTABIL AND L.DATA < '2025-04-01'")
+                              .toInt();
+    EXPECT_EQ(out.rows.size(), size_t(everyItem) + 1); // the headings and every item, whole entries
+    // branches typed one by one cover those branches only
+    r.branchText = "0\n1";
+    book->run(r, Output::Export, out);
+    EXPECT_FALSE(out.column("Filial").contains("3"));
+}
+
 TEST_F(JournalRunTest, HeadOfThePage)
 {
     const std::vector<report::DumpPage> pages = print(quarter());

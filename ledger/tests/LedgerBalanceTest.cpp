@@ -207,10 +207,9 @@ TEST_F(LedgerBalanceTest, PrintedBreaksAgreeWithTheItems)
     }
     ASSERT_GT(printed.size(), 10);
 
-    // the same from the raw tables: opening balances and items, of the listed branches
-    const QString branches =
-        "(SELECT f.ID_FILIAL FROM VORTA_FIS_FILIAL f WHERE f.CODIGO_EMPRESA = 1 AND f.CODIGO_FILIAL "
-        "IN (1, 2, 4) AND f.ATIVO = 1 UNION SELECT 0)";
+    // the same from the raw tables: opening balances and items, of every branch (every active
+    // one is listed, and one deactivated since counts with them)
+    const QString branches = "(SELECT f.ID_FILIAL FROM VORTA_FIS_FILIAL f WHERE f.CODIGO_EMPRESA = 1 UNION SELECT 0)";
     const QString sql =
         "SELECT c.CONTA, "
         " (SELECT IFNULL(SUM(s.SALDO), 0) FROM VORTA_FIS_SALDO_CONTA s WHERE s.CODIGO_CONTA_CONTABIL = "

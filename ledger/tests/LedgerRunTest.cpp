@@ -89,11 +89,12 @@ TEST_F(LedgerRunTest, ScratchListsAndBranchCaption)
         const char* caption;
         const char* listed;
     };
-    // company 1 has two active branches (codes 1 and 2) and the head office
+    // company 1 has two active branches (codes 1 and 2), the head office, and branch 3 no longer
+    // active: every active branch brings it into the list
     const Case cases[] = {
-        {"0\n1\n2", "< Todas >", "0,1,2"},  {"1\n1\n0", "< Todas >", "1,1,0"}, // a code typed twice counts twice
-        {"0\r\n1", "0 / 1", "0,1"},         {"0", "< Matriz >", "0"},
-        {" 1", "1-ALFA FILIAL NORTE", "1"}, {"\n  \n", "", ""},
+        {"0\n1\n2", "< Todas >", "0,1,2,3"}, {"1\n1\n0", "< Todas >", "1,1,0"}, // a code typed twice counts twice
+        {"0\r\n1", "0 / 1", "0,1"},          {"0", "< Matriz >", "0"},
+        {" 1", "1-ALFA FILIAL NORTE", "1"},  {"\n  \n", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.branches);

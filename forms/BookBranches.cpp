@@ -1,0 +1,55 @@
+#include "forms/BookBranches.h"
+
+#include "db/Query.h"
+#include "forms/BookOutput.h"
+#include "frame/Failure.h"
+#include "frame/Helpers.h"
+#include "frame/TaggedValue.h"
+
+#include <QSet>
+
+namespace forms {
+
+QStringList memoLines(const QString& text)
+{
+    QStringList lines = text.split('\n');
+    for (QString& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    return lines;
+}
+
+QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
+                     const QString& everyBranch, BookOutput& to)
+{
+    const int owner = frame::EmpresaDaFilial(company);
+    frame::LimpaClausulaIn(frame::clausulaIn::filiais);
+    QString caption;
+    int listed = 0;
+    QSet<double> ids;
+    for (const QString& line : memoLines(branchText)) {
+        if (line.trimmed().isEmpty()) continue;
+        Q_Id.close();
+        Q_Id.param("codigo_filial").value = line;
+        Q_Id.param("codigo_empresa").value = owner;
+        Q_Id.open();
+        if (Q_Id.isEmpty()) {
+            to.refuse(QString::fromUtf8("Filial (") + line
+                          + QString::fromUtf8(") não cadastrada para empresa informada!"),
+                      true);
+            throw frame::Abort();
+        }
+        const double id = Q_Id.field("ID_FILIAL").asDouble();
+        frame::InsereClausulaIn(frame::clausulaIn::filiais, frame::TaggedValue::real(id));
+        ids.insert(id);
+        caption = caption.isEmpty() ? line.trimmed() : caption + " / " + line.trimmed();
+        ++listed;
+    }
+    // the header counts the lines typed; the inactive branches join only when no active one
+    // is missing
+    if (listed == activeBranches) caption = everyBranch;
+    if (ids.size() == activeBranches) frame::listInactiveBranches(owner);
+    if (listed == 1) caption = Q_Id.field("RAZAO_FILIAL").asString(); // the one branch's name wins
+    return caption;
+}
+
+} // namespace forms

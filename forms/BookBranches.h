@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Query;
+}
+
+namespace forms {
+
+class BookOutput;
+
+// The lines of a memo box, as typed (a CR before the line feed is not part of the line).
+QStringList memoLines(const QString& text);
+
+// The branches a book's run covers, from its branch box: each code typed is looked up among
+// the company's active branches with the book's `Q_Id` (a code it does not know is refused with
+// the window's message and aborts the run), its id goes to scratch list 1, and the header's
+// branch text is composed: `everyBranch` when as many codes as active branches are listed,
+// the one branch's name for one code, else the codes joined by " / ". When the codes listed
+// are every active branch, the branches deactivated since join the list: their items are the
+// company's all the same, and a book of every branch holds whole entries.
+QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
+                     const QString& everyBranch, BookOutput& to);
+
+} // namespace forms
