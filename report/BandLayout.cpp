@@ -130,8 +130,10 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
                 }
                 m_lastShown.insert(&e, text);
             }
-            addText(out.ops, e, top, t.left, t.width, t.height, text, &font);
-            if (t.reprintOnOverflow) addText(out.reprint, e, 0, t.left, t.width, t.height, text, &font);
+            // a text printed smaller keeps the line's baseline
+            const double lower = fonts.ascent(t.font) - fonts.ascent(font);
+            addText(out.ops, e, top + lower, t.left, t.width, t.height - lower, text, &font);
+            if (t.reprintOnOverflow) addText(out.reprint, e, lower, t.left, t.width, t.height - lower, text, &font);
             break;
         }
         case Element::Kind::Memo: {
