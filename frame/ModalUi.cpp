@@ -1,5 +1,7 @@
 #include "frame/ModalUi.h"
 
+#include "frame/FileDialogGuard.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -79,6 +81,7 @@ int DesktopModalUi::execWindow(QDialog& window)
 
 QString DesktopModalUi::saveFileName(QWidget* parent, const QString& initialName, const QString& defaultSuffix)
 {
+    keepFileDialogsOutOfFiles();
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -90,6 +93,7 @@ QString DesktopModalUi::saveFileName(QWidget* parent, const QString& initialName
 
 bool DesktopModalUi::printDialog(QPrinter& printer, QWidget* parent)
 {
+    keepFileDialogsOutOfFiles(); // the dialog's output file has a completer, and a file dialog
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return dialog.exec() == QDialog::Accepted;

@@ -4,6 +4,7 @@
 #include "forms/testing/RecordingOutput.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
+#include "frame/ModalUi.h"
 #include "host/tests/RunLivros.h"
 #include "host/tests/SuiteFileTest.h"
 #include "ledger/LedgerBook.h"
@@ -11,12 +12,15 @@
 #include "server/SuiteServer.h"
 #include "server/testing/SmallSuite.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -83,6 +87,35 @@ protected:
     }
     QStringList filesBeside() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 };
+
+// A save dialog shown over the database's folder lists the database and its log files. The
+// connection keeps its locks all the same: another user's look does not take the database for
+// unused and delete its log, so this connection's write-back and another user's write both stay.
+TEST_F(NothingLostTest, AFileDialogOverTheDatabasesFolderLeavesTheConnectionItsLocks)
+{
+    sqlite3* db = server::openSession(path);
+    server::testing::scalar(db, "SELECT COUNT(*) FROM VORTA_FIS_EMPRESA"); // the log in use, as a window's
+    ASSERT_TRUE(QFile::exists(path + "-shm"));
+    // the dialog lists the folder until its icons are painted, then the user cancels
+    QTimer::singleShot(1500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w)) d->reject();
+    });
+    frame::DesktopModalUi().saveFileName(nullptr, dir.filePath("razao.csv"), "csv");
+
+    ASSERT_EQ(livros({"sql", "--db", path, "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA"}).code, 0); // another user looks
+    server::exec(db, "UPDATE VORTA_FIS_CONFIGURACAO_EXERCICIO SET ULTIMA_PAGINA_RAZAO = 294");  // the write-back
+    const Outcome other =
+        livros({"sql", "--db", path, "UPDATE VORTA_FIS.CONFIGURACAO_EXERCICIO SET PAGINA_RAZAO = 77"});
+    ASSERT_EQ(other.code, 0) << other.err.toStdString();
+    server::closeSession(db);
+
+    sqlite3* again = server::openSession(path);
+    EXPECT_EQ(server::testing::scalar(again, "SELECT GROUP_CONCAT(PAGINA_RAZAO || '/' || ULTIMA_PAGINA_RAZAO) FROM "
+                                             "VORTA_FIS_CONFIGURACAO_EXERCICIO"),
+              "77/294");
+    server::closeSession(again);
+}
 
 TEST_F(NothingLostTest, AnOutputThatIsTheDatabaseIsRefusedAndTheDatabaseStays)
 {
