@@ -83,11 +83,14 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
     QString name = path;
-    if (readOnly && !writable(QFileInfo(path).absolutePath()) && !QFileInfo::exists(path + "-wal")
-        && !QFileInfo::exists(path + "-shm")) {
-        // a folder that takes no log files and none there: nobody is writing the file, which is
-        // read as it stands (a WAL database could not be opened otherwise)
-        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?immutable=1";
+    // A reader that may not change the file creates no log files beside it: they would be its
+    // own, and the owner could no longer write through them. Without a log index (no one has the
+    // file open for writing) it reads the file as it stands; else it reads the index the writers
+    // keep, without writing to it.
+    if (readOnly && !memory) {
+        const bool indexThere = QFileInfo::exists(path + "-shm");
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+               + (indexThere ? "?readonly_shm=1" : "?immutable=1");
         flags |= SQLITE_OPEN_URI;
     }
     if (sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +116,32 @@ TEST_F(NothingLostTest, AFileDialogOverTheDatabasesFolderLeavesTheConnectionItsL
                                              "VORTA_FIS_CONFIGURACAO_EXERCICIO"),
               "77/294");
     server::closeSession(again);
+}
+
+// Another user who may read the database but not change it leaves no log files of its own
+// beside it, whether or not the owner has it open: the owner's next numbered print works.
+TEST_F(NothingLostTest, AReaderWhoCannotWriteLeavesNoLogFilesOfItsOwn)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)); // a folder anyone may write
+    const auto readAsNobody = [&] {
+        const Outcome r = livros({"sql", "--db", path, "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA"});
+        QProcess p;
+        p.start("runuser", {"-u", "nobody", "--", LIVROS_EXECUTABLE, "sql", "--db", path,
+                            "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA"});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), r.out);
+        for (const char* log : {"-wal", "-shm"})
+            if (QFile::exists(path + log)) EXPECT_EQ(QFileInfo(path + log).ownerId(), 0u) << log;
+    };
+    readAsNobody();                             // nobody has the file open
+    sqlite3* owner = server::openSession(path); // the owner has it open, with its log
+    server::exec(owner, "UPDATE VORTA_FIS_EMPRESA SET RAZAO_SOCIAL = RAZAO_SOCIAL");
+    readAsNobody();
+    server::closeSession(owner);
+    const Outcome printed = livros(numbered() << "--pdf" << dir.filePath("razao.pdf"));
+    EXPECT_EQ(printed.code, 0) << printed.err.toStdString();
 }
 
 TEST_F(NothingLostTest, AnOutputThatIsTheDatabaseIsRefusedAndTheDatabaseStays)
