@@ -35,7 +35,9 @@ void CounterWriteBack::store(BookOutput& to, const std::function<bool()>& unchan
                   false);
         throw frame::Abort();
     }
-    bool kept = false;
+    // The counters first, with the book whole under its temporary name: a book in place always
+    // has its pages recorded. Should it then fail to take its place, its pages are a gap in the
+    // numbering, never a page number printed twice.
     try {
         if (!unchanged()) {
             m_database.rollback();
@@ -47,22 +49,32 @@ void CounterWriteBack::store(BookOutput& to, const std::function<bool()>& unchan
             throw frame::Abort();
         }
         write();
-        to.keep(); // the book in its place before the counters that say it is there
-        kept = true;
         m_database.commit();
     } catch (const frame::Abort&) {
         throw;
     } catch (const db::DatabaseError& e) {
         m_database.rollback();
-        if (!kept) to.discard();
-        to.refuse(kept ? QString::fromUtf8("O livro foi gerado, mas a numeração não foi gravada: ") + e.message()
-                       : QString::fromUtf8(notRecorded) + e.message()
-                             + QString::fromUtf8(" O livro não foi gravado; gere-o novamente."),
+        to.discard();
+        to.refuse(QString::fromUtf8(notRecorded) + e.message()
+                      + QString::fromUtf8(" O livro não foi gravado; gere-o novamente."),
                   false);
         throw frame::Abort();
     } catch (...) {
         m_database.rollback();
+        to.discard();
         throw;
+    }
+    try {
+        to.keep();
+    } catch (const std::exception& e) {
+        to.discard();
+        to.refuse(QString::fromUtf8("A numeração do livro foi gravada, mas o arquivo não pôde ser posto em seu "
+                                    "lugar: ")
+                      + QString::fromUtf8(e.what())
+                      + QString::fromUtf8(" As páginas que ele ocupava ficam sem uso na numeração; gere o livro "
+                                          "novamente, e ele seguirá da página seguinte."),
+                  false);
+        throw frame::Abort();
     }
 }
 

@@ -16,8 +16,9 @@ class BookOutput;
 // checkWritable() takes the write lock for a moment, so that a read-only or locked database is
 // said before anything is printed. After, store() reads the stored counters again and writes
 // the new ones in one write transaction, only when they are still those the book started
-// from; the book's file replaces its target inside that transaction. So two kept books never
-// carry the same page numbers, and the stored last page covers every kept book.
+// from; once they are stored, the book's file (whole under its temporary name) replaces its
+// target. So two kept books never carry the same page numbers, and the stored last page covers
+// every kept book; a book that could not take its place leaves a gap, said to the user.
 class CounterWriteBack
 {
 public:
@@ -27,7 +28,8 @@ public:
     void checkWritable(BookOutput& to);
     // `unchanged` reads the stored counters again and answers whether they are those the book
     // started from; `write` stores the new ones. Refuses when another print got in first (the
-    // book is discarded) or when the counters cannot be written.
+    // book is discarded), when the counters cannot be written, or when the book could not take
+    // its place after they were.
     void store(BookOutput& to, const std::function<bool()>& unchanged, const std::function<void()>& write);
 
 private:

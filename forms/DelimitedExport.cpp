@@ -2,7 +2,7 @@
 
 #include "db/Database.h"
 #include "report/Format.h"
-#include "report/WriteFailure.h"
+#include "report/OutputFile.h"
 
 #include "db/Query.h"
 #include "frame/Failure.h"
@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <charconv>
 #include <vector>
 
@@ -68,15 +67,11 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
     if (dataSet.database() && dataSet.database()->isOwnFile(path))
         throw std::runtime_error(
             QString::fromUtf8("O arquivo %1 é o próprio banco de dados: escolha outro nome.").arg(path).toStdString());
-    QSaveFile file(path); // written beside, then moved over the target
-    const auto failed = [&] {
-        return std::runtime_error(report::writeFailure(path, file.errorString()).toStdString());
-    };
-    if (path.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly)) throw failed();
+    report::OutputFile file(path); // written beside, then moved over the target
     QByteArray bytes("\xEF\xBB\xBF");
     auto flush = [&](bool force) {
         if (!force && bytes.size() < (1 << 20)) return;
-        if (file.write(bytes) != bytes.size()) throw failed();
+        if (file.write(bytes) != bytes.size()) throw std::runtime_error(file.errorString().toStdString());
         bytes.clear();
     };
     bytes += line.toUtf8() + "\r\n";
@@ -94,7 +89,7 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
         if (progress) progress(row, row);
     }
     flush(true);
-    if (!file.commit()) throw failed();
+    file.place(); // whole on the disk, then in place
 }
 
 } // namespace

@@ -5,11 +5,9 @@
 #include "frame/Failure.h"
 #include "host/Arguments.h"
 #include "report/DumpDevice.h"
+#include "report/OutputFile.h"
 #include "report/PdfDevice.h"
 #include "report/Producer.h"
-#include "report/WriteFailure.h"
-
-#include <QSaveFile>
 
 namespace host {
 
@@ -64,12 +62,10 @@ int BatchOutput::print(report::Report& layout)
         m_pendingPdf->holdUntilKept();
         pages = producer.produce(layout, *m_pendingPdf);
     } else {
-        m_pendingDump = std::make_unique<QSaveFile>(m_dump);
-        m_pendingDump->setDirectWriteFallback(false);
-        if (!m_pendingDump->open(QIODevice::WriteOnly))
-            throw frame::Failure(report::writeFailure(m_dump, m_pendingDump->errorString()));
+        m_pendingDump = std::make_unique<report::OutputFile>(m_dump);
         report::DumpDevice dump(m_pendingDump.get());
         pages = producer.produce(layout, dump);
+        if (!producer.cancelled()) m_pendingDump->complete(); // whole on the disk before it counts
     }
     m_err << QString("\rPáginas: %1\n").arg(pages);
     if (producer.cancelled()) return 0; // nothing printed to keep or to number
@@ -78,9 +74,14 @@ int BatchOutput::print(report::Report& layout)
 
 void BatchOutput::keep()
 {
-    if (m_pendingPdf) m_pendingPdf->keep();
-    if (m_pendingDump && !m_pendingDump->commit())
-        throw frame::Failure(report::writeFailure(m_dump, m_pendingDump->errorString()));
+    try {
+        if (m_pendingPdf) m_pendingPdf->keep();
+        if (m_pendingDump) m_pendingDump->place();
+    } catch (const std::runtime_error& e) {
+        m_pendingPdf.reset();
+        m_pendingDump.reset();
+        throw frame::Failure(QString::fromStdString(e.what()));
+    }
     m_pendingPdf.reset();
     m_pendingDump.reset();
 }

@@ -3,7 +3,6 @@
 #include "forms/BookOutput.h"
 
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QTextStream>
 #include <atomic>
 #include <memory>
@@ -13,8 +12,9 @@ class Database;
 }
 
 namespace report {
+class OutputFile;
 class PdfDevice;
-}
+} // namespace report
 
 namespace host {
 
@@ -48,7 +48,7 @@ private:
     QString m_csv, m_pdf, m_dump;
     // the printed book until the run keeps or discards it
     std::unique_ptr<report::PdfDevice> m_pendingPdf;
-    std::unique_ptr<QSaveFile> m_pendingDump;
+    std::unique_ptr<report::OutputFile> m_pendingDump;
     QTextStream& m_err;
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0;

@@ -187,7 +187,9 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
     } catch (const frame::Abort&) {
         return 1; // the run has said why
     }
-    out << QString::fromUtf8("%1: %2\n").arg(a.value("csv") + a.value("pdf") + a.value("dump"), book.header.filial);
+    // a book written to standard output leaves it to the book alone
+    const QString target = a.value("csv") + a.value("pdf") + a.value("dump");
+    (target == "-" ? err : out) << QString::fromUtf8("%1: %2\n").arg(target, book.header.filial);
     module.Database1.close();
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "report/PdfFile.h"
 
-#include "report/WriteFailure.h"
-
 #include <stdexcept>
 #include <zlib.h>
 
@@ -25,12 +23,8 @@ QByteArray deflated(const QByteArray& data)
 
 } // namespace
 
-PdfFile::PdfFile(const QString& path) : m_path(path), m_file(path)
+PdfFile::PdfFile(const QString& path) : m_file(path)
 {
-    // never the target itself: a book half written must not take the place of a whole one
-    m_file.setDirectWriteFallback(false);
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(writeFailure(m_path, m_file.errorString()).toStdString());
     write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     m_writer = std::thread([this] { writeLoop(); });
 }
@@ -44,7 +38,6 @@ PdfFile::~PdfFile()
     }
     m_changed.notify_all();
     if (m_writer.joinable()) m_writer.join();
-    if (m_file.isOpen()) m_file.cancelWriting();
 }
 
 int PdfFile::reserve()
@@ -120,8 +113,7 @@ void PdfFile::writeLoop()
 
 void PdfFile::write(const QByteArray& bytes)
 {
-    if (m_file.write(bytes) != bytes.size())
-        throw std::runtime_error(writeFailure(m_path, m_file.errorString()).toStdString());
+    if (m_file.write(bytes) != bytes.size()) throw std::runtime_error(m_file.errorString().toStdString());
     m_written += bytes.size();
 }
 
@@ -137,11 +129,12 @@ void PdfFile::finish(int catalog, int info)
             + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(table)
             + "\n%%EOF\n";
     write(xref);
+    m_file.complete();
 }
 
 void PdfFile::store()
 {
-    if (!m_file.commit()) throw std::runtime_error(writeFailure(m_path, m_file.errorString()).toStdString());
+    m_file.place();
 }
 
 } // namespace report

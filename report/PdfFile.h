@@ -1,7 +1,8 @@
 #pragma once
 
+#include "report/OutputFile.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -14,8 +15,8 @@ namespace report {
 // The objects of a PDF file, written one after the other as they come, and the cross-reference
 // table that finds them. Streams are compressed and written on a second thread while the
 // caller prepares the next ones; a short queue between the two keeps memory flat. The file
-// is written under a temporary name beside the target and replaces it only once whole, so a
-// failure or a cancelled book leaves the previous file as it was.
+// is written under a temporary name beside the target (see OutputFile) and replaces it only
+// once whole, so a failure or a cancelled book leaves the previous file as it was.
 class PdfFile
 {
 public:
@@ -26,11 +27,11 @@ public:
     int reserve(); // a number for an object written later
     void object(int number, QByteArray body);
     void stream(int number, QByteArray dictionary, QByteArray data); // compressed
-    // Writes the cross-reference table and the trailer. Throws std::runtime_error when any
-    // write failed.
+    // Writes the cross-reference table and the trailer, and makes sure the whole file is on the
+    // disk. Throws std::runtime_error when any write failed.
     void finish(int catalog, int info);
     // Replaces the target with the finished file. Throws std::runtime_error, the target
-    // untouched, when the file cannot be stored whole.
+    // untouched, when it cannot.
     void store();
 
 private:
@@ -45,8 +46,7 @@ private:
     void writeLoop();
     void write(const QByteArray& bytes);
 
-    QString m_path;
-    QSaveFile m_file;
+    OutputFile m_file;
     int m_objects = 0;
     std::vector<qint64> m_offsets; // by object number; the writer's own until drained
     qint64 m_written = 0;

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -189,6 +191,109 @@ TEST_F(NothingLostTest, AFullDiskLeavesThePreviousBookAndTheCountersAsTheyWere)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_GT(QFileInfo(book).size(), 64 * 1024);
     EXPECT_EQ(storedLastPage(), lastPage + printedPages(r.err));
+}
+
+// The disk filling during the very last writes of a file: at every size of room from 17 KiB
+// short of the file's end up to its end, the file fails whole and the counters stay.
+TEST_F(NothingLostTest, ADiskThatFillsAtTheFilesEndFailsTheFileWhole)
+{
+    const int lastPage = storedLastPage();
+    // another user keeps the database open: its log files are there, at their size, so that
+    // the little room given fails the book's file, not the database's
+    sqlite3* holder = server::openSession(path);
+    server::testing::scalar(holder, "SELECT COUNT(*) FROM VORTA_FIS_EMPRESA");
+    const QString book = dir.filePath("livro.out");
+    for (const char* output : {"--pdf", "--dump", "--csv"}) {
+        SCOPED_TRACE(output);
+        const Outcome whole = livros(january() << output << book); // the size it takes, unnumbered
+        ASSERT_EQ(whole.code, 0) << whole.err.toStdString();
+        const qint64 size = QFileInfo(book).size();
+        QFile previous(book);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("the book printed yesterday");
+        previous.close();
+        const QByteArray yesterday = digest(book);
+        const int blocks = int((size + 1023) / 1024); // ulimit -f counts KiB
+        for (int room = std::max(0, blocks - 17); room < blocks; ++room) {
+            SCOPED_TRACE(room);
+            const Outcome r = onAFullDisk(numbered() << output << book, room);
+            EXPECT_EQ(r.code, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8("Não foi possível gravar o arquivo"))) << r.err.toStdString();
+            EXPECT_EQ(digest(book), yesterday);
+            EXPECT_EQ(storedLastPage(), lastPage);
+        }
+        const Outcome fits = onAFullDisk(january() << output << book, blocks);
+        EXPECT_EQ(fits.code, 0) << fits.err.toStdString();
+        EXPECT_EQ(QFileInfo(book).size(), size);
+    }
+    server::closeSession(holder);
+}
+
+// A device or a named pipe is written in place (replaced by a file, it would be taken from
+// whoever reads it), and "-" is standard output.
+TEST_F(NothingLostTest, ADeviceAPipeOrStandardOutputIsWrittenInPlace)
+{
+    const QString pipe = dir.filePath("tubo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess reader;
+    reader.start("cat", {pipe});
+    ASSERT_TRUE(reader.waitForStarted());
+    const Outcome piped = livros(january() << "--csv" << pipe);
+    ASSERT_EQ(piped.code, 0) << piped.err.toStdString();
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QByteArray csv = reader.readAllStandardOutput();
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBFOrigem;Data;"));
+    QFileInfo stillAPipe(pipe);
+    EXPECT_FALSE(stillAPipe.isFile());
+
+    const Outcome standard = livros(january() << "--csv"
+                                              << "-");
+    ASSERT_EQ(standard.code, 0) << standard.err.toStdString();
+    EXPECT_EQ(standard.out.toUtf8(),
+              csv.mid(3)); // the rows alone (read without their mark): what is said goes to standard error
+
+    if (geteuid() == 0) { // a device of one's own, as root may make one
+        const QString null = dir.filePath("nulo");
+        ASSERT_EQ(mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        for (const char* output : {"--csv", "--pdf", "--dump"}) {
+            const Outcome r = livros(january() << output << null);
+            EXPECT_EQ(r.code, 0) << output << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo(null).isFile()) << output;
+        }
+    }
+}
+
+// The counters are stored before the book takes its place: a book that then cannot take it
+// leaves its pages unused, said to the user, and never a book in place with unrecorded pages.
+TEST_F(NothingLostTest, ABookThatCannotTakeItsPlaceAfterItsCountersLeavesAGap)
+{
+    const int lastPage = storedLastPage();
+    struct PlaceFails : forms::testing::RecordingOutput
+    {
+        int discarded = 0;
+        void keep() override { throw frame::Failure("o disco foi desmontado"); }
+        void discard() override { ++discarded; }
+    } out;
+    out.printAnswer = true;
+    sqlite3* db = server::openSession(path);
+    server::exec(db, "SELECT VORTA_SET_NLS_PARAMETERS()");
+    int printed = 0;
+    {
+        frame::TDataModule_Library module;
+        module.adopt(db);
+        ledger::LedgerBook book(module.Database1);
+        ASSERT_TRUE(book.selectCompany(1));
+        EXPECT_THROW(book.run(numberedRequest(), ledger::LedgerRequest::Output::Print, out), frame::Abort);
+        printed = int(out.pages.size());
+        module.Database1.close();
+    }
+    server::closeSession(db);
+    ASSERT_EQ(out.refusals.size(), 1);
+    EXPECT_TRUE(out.refusals[0].startsWith(QString::fromUtf8("A numeração do livro foi gravada")))
+        << out.refusals[0].toStdString();
+    EXPECT_TRUE(out.refusals[0].contains("o disco foi desmontado"));
+    EXPECT_EQ(out.discarded, 1);
+    EXPECT_EQ(storedLastPage(), lastPage + printed); // the pages are used: the next print goes on after them
 }
 
 TEST_F(NothingLostTest, TwoPrintsAtOnceNeverShareAPageNumber)
