@@ -244,8 +244,7 @@ void Database::runOnServer(const char* sql)
     PgConnectionUse use(m_server);
     PGresult* r = PQexec(use.connection(), sql);
     const ExecStatusType status = PQresultStatus(r);
-    const QString message =
-        r ? server::pg::errorOf(r) : QString::fromUtf8(PQerrorMessage(m_server->connection)).trimmed();
+    const QString message = r ? server::pg::errorOf(r) : server::pg::errorOf(m_server->connection);
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     const bool lockTimeout = state && QByteArray(state) == "55P03";
     // the server answers the COMMIT of a failed transaction with a rollback, not an error

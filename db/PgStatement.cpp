@@ -26,7 +26,7 @@ using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 QString messageOf(const PGresult* r, pg_conn* connection)
 {
-    return r ? server::pg::errorOf(r) : QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    return r ? server::pg::errorOf(r) : server::pg::errorOf(connection);
 }
 
 // Asks the server to stop the statement the connection runs; its failure then comes as its result.

@@ -49,14 +49,13 @@ void appendBytes(std::string& out, const unsigned char* bytes, int size)
 
 void putCopyData(pg_conn* to, std::string& buffer)
 {
-    if (!buffer.empty() && PQputCopyData(to, buffer.data(), int(buffer.size())) != 1)
-        throw ServerError(QString::fromUtf8(PQerrorMessage(to)).trimmed());
+    if (!buffer.empty() && PQputCopyData(to, buffer.data(), int(buffer.size())) != 1) throw ServerError(errorOf(to));
     buffer.clear();
 }
 
 void endCopy(pg_conn* to, const char* failure)
 {
-    if (PQputCopyEnd(to, failure) != 1) throw ServerError(QString::fromUtf8(PQerrorMessage(to)).trimmed());
+    if (PQputCopyEnd(to, failure) != 1) throw ServerError(errorOf(to));
     for (PGresult* r; (r = PQgetResult(to)) != nullptr;) {
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         const QString message = ok ? QString() : errorOf(r);

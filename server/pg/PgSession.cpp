@@ -23,22 +23,94 @@ namespace {
 // A password given as a parameter of the URI: the parameter's name, then its value.
 const QRegularExpression passwordParameter("([?&]password=)([^&]*)", QRegularExpression::CaseInsensitiveOption);
 
-// The password a URI carries, in its user part or as a parameter; empty without one.
-QString passwordOf(const QString& uri)
+// Every text that may be the password or a piece of it: the user part of the URI after its
+// first colon, up to the last "@" before the query (as a user means it), the password
+// parameter, and the pieces the library may cut them into.
+QStringList secretsOf(const QString& uri)
 {
-    const QUrl url(uri);
-    if (!url.password().isEmpty()) return url.password();
-    return QUrl::fromPercentEncoding(passwordParameter.match(uri).captured(2).toUtf8());
+    QStringList whole;
+    const qsizetype scheme = uri.indexOf("://");
+    if (scheme >= 0) {
+        QString rest = uri.mid(scheme + 3);
+        rest = rest.left(rest.indexOf('?') < 0 ? rest.size() : rest.indexOf('?'));
+        const qsizetype at = rest.lastIndexOf('@');
+        const qsizetype colon = rest.indexOf(':');
+        if (at > 0 && colon >= 0 && colon < at) whole << rest.mid(colon + 1, at - colon - 1);
+    }
+    whole << passwordParameter.match(uri).captured(2);
+    QStringList secrets;
+    static const QRegularExpression cuts("[@/:?&=,#]");
+    for (const QString& w : whole) {
+        if (w.isEmpty()) continue;
+        for (const QString& form : {w, QUrl::fromPercentEncoding(w.toUtf8())}) {
+            secrets << form;
+            for (const QString& piece : form.split(cuts, Qt::SkipEmptyParts))
+                if (piece.size() >= 2) secrets << piece;
+        }
+    }
+    // the longest first, so that a piece never leaves the rest of a longer one shown
+    std::sort(secrets.begin(), secrets.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    secrets.removeDuplicates();
+    return secrets;
+}
+
+// The library's reason for a failed connection in the user's words; its own text follows as
+// the technical detail.
+QString connectionReason(const QString& raw)
+{
+    struct Known
+    {
+        const char* says;
+        const char* means;
+    };
+    static const Known known[] = {
+        {"could not translate host name", "o nome do servidor não foi encontrado"},
+        {"Connection refused", "o servidor não aceitou a conexão: está parado, ou não atende nesse endereço"},
+        {"No such file or directory", "não há servidor atendendo nesse soquete"},
+        {"password authentication failed", "o servidor recusou o usuário ou a senha"},
+        {"authentication failed", "o servidor recusou o usuário"},
+        {"no password supplied", "o servidor pede uma senha, e nenhuma foi informada (use um arquivo .pgpass)"},
+        {"timeout expired", "o servidor não respondeu a tempo"},
+        {"server closed the connection", "a conexão com o servidor caiu"},
+        {"terminating connection", "a conexão com o servidor caiu"},
+        {"no connection to the server", "a conexão com o servidor caiu"},
+        {"could not receive data from server", "a conexão com o servidor caiu"},
+        {"could not send data to server", "a conexão com o servidor caiu"},
+        {"invalid integer value", "o endereço do servidor não é válido"},
+        {"invalid URI", "o endereço do servidor não é válido"},
+        {"invalid connection option", "o endereço do servidor não é válido"},
+        {"unexpected spaces", "o endereço do servidor não é válido"},
+    };
+    for (const Known& k : known)
+        if (raw.contains(QLatin1String(k.says), Qt::CaseInsensitive))
+            return QString::fromUtf8(k.means) + QString::fromUtf8(". Detalhe técnico: ") + raw;
+    if (raw.contains("database") && raw.contains("does not exist"))
+        return QString::fromUtf8("o banco de dados não existe nesse servidor. Detalhe técnico: ") + raw;
+    if (raw.contains("role") && raw.contains("does not exist"))
+        return QString::fromUtf8("o usuário não existe nesse servidor. Detalhe técnico: ") + raw;
+    return raw;
 }
 
 } // namespace
+
+QString maskPassword(QString message, const QString& uri)
+{
+    for (const QString& secret : secretsOf(uri)) message.replace(secret, "***");
+    return message;
+}
+
+QString connectionLost(const QString& raw)
+{
+    const QString worded = connectionReason(raw);
+    return worded == raw ? raw : worded.left(1).toUpper() + worded.mid(1);
+}
 
 QString displayUri(const QString& uri)
 {
     QUrl url(uri);
     if (!url.isValid()) return "postgresql://...";
     if (!url.password().isEmpty()) url.setPassword("***");
-    return url.toString().replace(passwordParameter, "\\1***");
+    return maskPassword(url.toString().replace(passwordParameter, "\\1***"), uri);
 }
 
 QString withoutPassword(const QString& uri)
@@ -70,10 +142,10 @@ pg_conn* openSession(const QString& uri)
     pg_conn* connection = PQconnectdbParams(keys, values, 1); // 1: dbname holds the URI
     if (!connection) throw ServerError("Sem memória para abrir a conexão com o servidor PostgreSQL.");
     if (PQstatus(connection) != CONNECTION_OK) {
-        QString reason = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        if (const QString password = passwordOf(uri); !password.isEmpty()) reason.replace(password, "***");
+        const QString reason = connectionReason(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
         PQfinish(connection);
-        throw ServerError(QString("Não foi possível conectar ao servidor %1: %2").arg(displayUri(uri), reason));
+        throw ServerError(
+            maskPassword(QString("Não foi possível conectar ao servidor %1: %2").arg(displayUri(uri), reason), uri));
     }
     return connection;
 }

@@ -20,6 +20,15 @@ QString displayUri(const QString& uri);
 // the user keeps it (~/.pgpass, PGPASSWORD).
 QString withoutPassword(const QString& uri);
 
+// A message with every part of the URI's password masked as "***": a URI the server library
+// reads otherwise than intended (an "@" or a "/" in the password) puts pieces of it in its
+// reasons ("could not translate host name \"ngPw@host\"").
+QString maskPassword(QString message, const QString& uri);
+
+// The server library's text for a connection that failed or fell, in the user's words where the
+// cause is a common one (the library's own text then follows as the technical detail).
+QString connectionLost(const QString& libraryText);
+
 // Opens a connection to the suite's PostgreSQL server named by a connection URI
 // ("postgresql://user@host/name", "postgresql:///name?host=/socket/dir"). The session speaks
 // UTF-8 and ISO dates whatever the server's defaults. Throws ServerError with the server's

@@ -66,6 +66,27 @@ TEST(PgSession, RefusesWhatIsNotAServerAndNeverShowsThePassword)
             EXPECT_FALSE(message.contains("s3gr3d0")) << e.what();
         }
     }
+
+    // A password with an "@" or a "/" is read by the library as part of the host or the port:
+    // no piece of it shows in what it says, and the common causes are said in Portuguese.
+    struct Odd
+    {
+        const char *uri, *said;
+    } odd[] = {
+        {"postgresql://ana:Wr@ngPw@127.0.0.1/livros", "o nome do servidor não foi encontrado"},
+        {"postgresql://ana:Wr/ngPw@127.0.0.1/livros", "o endereço do servidor não é válido"},
+        {"postgresql://ana:s3gr3d0@/livros?host=/nonexistent/socket", "não há servidor atendendo nesse soquete"},
+    };
+    for (const Odd& o : odd) {
+        try {
+            pg::closeSession(pg::openSession(o.uri));
+            ADD_FAILURE() << "opened " << o.uri;
+        } catch (const ServerError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QString::fromUtf8(o.said))) << e.what();
+            for (const char* piece : {"Wr", "ngPw", "s3gr3d0"}) EXPECT_FALSE(message.contains(piece)) << e.what();
+        }
+    }
 }
 
 TEST(PgSession, NamesAMissingDatabaseInItsMessage)
