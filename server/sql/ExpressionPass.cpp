@@ -98,9 +98,18 @@ Node call(const char* fn, Seq a, Seq b)
     return Node::group(std::move(callSeq));
 }
 
-// acc becomes fn(acc, next)
-void wrapInCall(Seq& acc, const char* fn, Seq next)
+// Operators of one chain that become nested calls: each call nests the chain so far one level
+// deeper, and every later pass walks the levels by recursion. No statement of the suite comes
+// near; a text that does is refused.
+constexpr int maxChain = 250;
+
+// acc becomes fn(acc, next); `wraps` counts the calls of the chain so far
+void wrapInCall(Seq& acc, const char* fn, Seq next, int& wraps)
 {
+    if (++wraps > maxChain)
+        throw TranslationError(
+            QString::fromUtf8("expressão longa demais no texto SQL (mais de %1 operadores em sequência)")
+                .arg(maxChain));
     Node wrapped = call(fn, std::move(acc), std::move(next));
     acc.clear();
     acc.push_back(std::move(wrapped));
@@ -116,6 +125,7 @@ Seq rewriteTerm(const Seq& s, size_t from, size_t to)
     }
     if (!hasDivision) return sub(s, from, to);
     // left to right over the factors
+    int wraps = 0;
     Seq acc;
     size_t k = from;
     size_t e = k;
@@ -130,7 +140,7 @@ Seq rewriteTerm(const Seq& s, size_t from, size_t to)
         f = primaryEnd(s, f);
         Seq factor = sub(s, start, f);
         if (op.isSymbol("/")) {
-            wrapInCall(acc, "ORA_DIV", std::move(factor));
+            wrapInCall(acc, "ORA_DIV", std::move(factor), wraps);
         } else {
             acc.push_back(op);
             acc.insert(acc.end(), factor.begin(), factor.end());
@@ -173,10 +183,11 @@ void rewriteChains(Seq& s)
             continue;
         }
         Seq acc = rewriteTerm(s, terms[0].first, terms[0].second);
+        int wraps = 0;
         for (size_t k = 0; k < ops.size(); ++k) {
             Seq next = rewriteTerm(s, terms[k + 1].first, terms[k + 1].second);
             if (ops[k].isSymbol("||")) {
-                wrapInCall(acc, "ORA_CONCAT", std::move(next));
+                wrapInCall(acc, "ORA_CONCAT", std::move(next), wraps);
             } else {
                 acc.push_back(ops[k]);
                 acc.insert(acc.end(), next.begin(), next.end());
@@ -263,11 +274,12 @@ void rewriteSums(Seq& s)
             continue;
         }
         size_t e = t;
+        int wraps = 0;
         Seq acc(s.begin() + i, s.begin() + t);
         while (e < s.size() && (s[e].isSymbol("+") || s[e].isSymbol("-"))) {
             const size_t t2 = termEnd(s, e + 1);
             if (t2 == e + 1) break;
-            wrapInCall(acc, s[e].isSymbol("+") ? "ORA_ADD" : "ORA_SUB", Seq(s.begin() + e + 1, s.begin() + t2));
+            wrapInCall(acc, s[e].isSymbol("+") ? "ORA_ADD" : "ORA_SUB", Seq(s.begin() + e + 1, s.begin() + t2), wraps);
             e = t2;
         }
         if (e == t) {

@@ -246,6 +246,18 @@ TEST_F(TranslatorTest, RefusesWhatItCannotTranslate)
     } catch (const sql::TranslationError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("aninhados demais")) << e.what();
     }
+    // so are chains of operators that would nest as deeply once they become calls, on both targets
+    const QString chain = "SELECT 1" + QString("/1").repeated(10000) + " FROM DUAL";
+    for (const sql::Dialect dialect : {sql::Dialect::Sqlite, sql::Dialect::Postgres}) {
+        EXPECT_NO_THROW(
+            sql::translate("SELECT 1" + QString("/1").repeated(200) + " FROM DUAL", server::Catalog::suite(), dialect));
+        try {
+            sql::translate(chain, server::Catalog::suite(), dialect);
+            ADD_FAILURE() << "10,000 divisions accepted";
+        } catch (const sql::TranslationError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("expressão longa demais")) << e.what();
+        }
+    }
 }
 
 } // namespace
