@@ -250,6 +250,7 @@ void Database::runOnServer(const char* sql)
     // the server answers the COMMIT of a failed transaction with a rollback, not an error
     const bool rolledBack = qstrcmp(sql, "COMMIT") == 0 && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
     PQclear(r);
+    m_server->inTransaction = PQtransactionStatus(use.connection()) != PQTRANS_IDLE; // should the connection fall
     if (rolledBack)
         throw DatabaseError(QString::fromUtf8("A transação falhou antes do fim e foi desfeita: nada foi gravado."));
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
@@ -317,6 +318,7 @@ void Database::rollback() noexcept
         std::lock_guard lock(m_server->mutex);
         if (!m_server->answering && PQtransactionStatus(m_server->connection) != PQTRANS_IDLE)
             PQclear(PQexec(m_server->connection, "ROLLBACK"));
+        if (!m_server->answering) m_server->inTransaction = false; // nothing of it is left to lose
         return;
     }
     if (m_handle && !sqlite3_get_autocommit(m_handle)) sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);

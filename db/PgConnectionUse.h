@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DatabaseError.h"
+#include "server/SqlExec.h"
 #include "server/pg/PgSession.h"
 
 #include <libpq-fe.h>
@@ -16,6 +17,11 @@ public:
     explicit PgConnectionUse(server::pg::ServerSession* session) : m_session(session), m_lock(session->mutex)
     {
         refuseWhileAnswering(session);
+        try {
+            server::pg::reconnectIfLost(session); // the next action after the server came back works
+        } catch (const server::ServerError& e) {
+            throw DatabaseError(e.message());
+        }
         while (!session->deferred.isEmpty()) PQclear(PQexec(session->connection, session->deferred.takeFirst()));
     }
     pg_conn* connection() const { return m_session->connection; }

@@ -254,7 +254,7 @@ struct PgStatement::Bound
 PgStatement::PgStatement(server::pg::ServerSession* session, const QString& sql, const QStringList& parameters,
                          std::function<bool()> cancelRequested)
     : m_session(session), m_sql(sql.toUtf8()), m_parameters(parameters), m_cancelRequested(std::move(cancelRequested)),
-      m_returnsRows(startsWithQuery(sql)), m_id(++statementCount)
+      m_returnsRows(startsWithQuery(sql)), m_id(++statementCount), m_generation(session->generation)
 {}
 
 PgStatement::~PgStatement()
@@ -303,6 +303,13 @@ PgStatement::Bound PgStatement::bind(const ParamLookup& params) const
 
 QByteArray PgStatement::preparedName(const Bound& bound)
 {
+    if (m_generation != m_session->generation) {
+        // the connection fell and was opened again: what was prepared on it went with it
+        m_prepared.clear();
+        m_types.clear();
+        m_cursor.clear();
+        m_generation = m_session->generation;
+    }
     auto it = m_prepared.constFind(bound.types);
     if (it != m_prepared.constEnd()) return *it;
     const QByteArray name = "livros_" + QByteArray::number(m_id) + "_" + bound.types;
@@ -405,7 +412,9 @@ int PgStatement::execute(const ParamLookup& params)
     Result r = awaitResult(c, m_cancelRequested);
     requireStatus(r, c, PGRES_COMMAND_OK);
     const char* changed = PQcmdTuples(r.get());
-    return changed && *changed ? QByteArray(changed).toInt() : 0;
+    const int count = changed && *changed ? QByteArray(changed).toInt() : 0;
+    server::pg::rememberSettings(m_session); // a routine called may have changed them
+    return count;
 }
 
 void PgStatement::reset()

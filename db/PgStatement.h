@@ -48,6 +48,7 @@ private:
     QHash<QByteArray, QByteArray> m_prepared;    // parameter types -> name on the server
     QHash<QByteArray, std::vector<Oid>> m_types; // parameter types -> the types prepared with
     QByteArray m_cursor;                         // the open cursor, if any
+    unsigned m_generation;                       // of the connection the statement was prepared on
 };
 
 } // namespace db

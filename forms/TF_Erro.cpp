@@ -1,5 +1,7 @@
 #include "forms/TF_Erro.h"
 
+#include "frame/Helpers.h"
+
 #include "db/Query.h"
 #include "forms/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "frame/Failure.h"
@@ -125,17 +127,7 @@ void TF_Erro::Translate(const std::exception& failure)
 void TF_Erro::showMessage(const QString& raw)
 {
     sMensagemTecnica = raw;
-    QString text;
-    try {
-        db::Query q;
-        q.setSql("select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual");
-        q.param("1").value = raw;
-        q.open();
-        text = q.field("mensagem").asString();
-    } catch (const std::exception&) {
-        text = raw; // the server cannot word it (the connection is gone): the raw message, not nothing
-    }
-    Memo1->setPlainText(text.isEmpty() ? raw : text);
+    Memo1->setPlainText(frame::wordedByServer(raw));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
     frame::ModalUi::instance().execWindow(*this);
 }

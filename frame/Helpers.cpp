@@ -85,6 +85,20 @@ int EmpresaDaFilial(double codigoEmpresa)
     return q.isEmpty() ? 0 : q.field("codigo_empresa").asInteger();
 }
 
+QString wordedByServer(const QString& raw)
+{
+    try {
+        db::Query q;
+        q.setSql("select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual");
+        q.param("1").value = raw;
+        q.open();
+        const QString text = q.field("mensagem").asString();
+        return text.isEmpty() ? raw : text;
+    } catch (const std::exception&) {
+        return raw;
+    }
+}
+
 void LimpaClausulaIn(int chave)
 {
     db::Query q;

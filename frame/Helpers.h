@@ -30,6 +30,9 @@ void InsereClausulaIn(int chave, const TaggedValue& elemento); // "Tipo de dado 
 // Adds the branches of a company that are no longer active to the run's branch list: a book of
 // every branch holds their past items too.
 void listInactiveBranches(int codigoEmpresa);
+// A failure's raw message as the server words it for the user (vorta.pkg_erro.mensagem_erro);
+// the raw message itself when the server cannot word it (the connection is gone).
+QString wordedByServer(const QString& raw);
 QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& substituto);
 
 } // namespace frame

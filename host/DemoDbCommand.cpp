@@ -37,10 +37,13 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
     QElapsedTimer clock;
     clock.start();
     options.progress = [&](long long written, long long total) {
+        // the last entry may pass the count asked for by a few items: the line stops at it, and
+        // the summary says how many were written
+        const long long shown = std::min(written, total);
         err << QString("\rGerando lançamentos: %1 de %2 itens (%3%)")
-                   .arg(written)
+                   .arg(shown)
                    .arg(total)
-                   .arg(written * 100 / std::max(1LL, total))
+                   .arg(shown * 100 / std::max(1LL, total))
             << Qt::flush;
     };
     server::demo::DemoSummary summary = server::demo::writeDemoDatabase(a.positional()[0], options);

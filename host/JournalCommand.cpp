@@ -1,10 +1,6 @@
 #include "host/JournalCommand.h"
 
-#include "frame/DataModule.h"
-#include "frame/Failure.h"
-#include "host/Arguments.h"
-#include "host/BatchOutput.h"
-#include "host/SuiteSession.h"
+#include "host/BookCommand.h"
 #include "journal/JournalBook.h"
 
 namespace host {
@@ -32,8 +28,7 @@ const char* const usage =
 journal::JournalRequest requestFrom(const Arguments& a)
 {
     journal::JournalRequest r;
-    if (!a.has("company")) throw UsageError("falta --company N");
-    r.company = number(a.value("company"), "company");
+    r.company = companyOption(a);
     r.from = dateOption(a, "from");
     r.to = dateOption(a, "to");
     r.fromText = a.value("from");
@@ -51,42 +46,16 @@ journal::JournalRequest requestFrom(const Arguments& a)
 
 int runJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    Arguments a(args, {"db", "company", "user", "from", "to", "branches", "csv", "pdf", "dump"},
-                {"help", "numbering", "write-numbering", "no-cost-object", "no-analytic"});
+    Arguments a(args, bookValueOptions(), {"help", "numbering", "write-numbering", "no-cost-object", "no-analytic"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;
     }
-    if (!a.positional().isEmpty()) throw UsageError("argumento inesperado: " + a.positional().first());
-    if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
-    journal::JournalRequest request = requestFrom(a);
-    const int outputs = int(a.has("csv")) + int(a.has("pdf")) + int(a.has("dump"));
-    if (outputs != 1) throw UsageError("informe uma saída: --csv, --pdf ou --dump ARQUIVO");
-
-    SuiteSession session(a.value("db"), false, int(request.company), a.value("user"));
-    frame::TDataModule_Library module;
-    module.adopt(session.handle());
-    journal::JournalBook book(module.Database1);
-    if (!book.selectCompany(request.company)) {
-        err << QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.\n").arg(a.value("company"));
-        return 1;
-    }
-    request.companyText = book.data.Q_Empresa.field("EMPRESA").asString(); // as the window's list shows it
-    BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
-    output.checkTarget(module.Database1);
-    output.watch(module.Database1);
-    try {
-        book.run(request,
-                 a.has("csv") ? journal::JournalRequest::Output::Export : journal::JournalRequest::Output::Print,
-                 output);
-    } catch (const frame::Abort&) {
-        return 1; // the run has said why
-    }
-    // a book written to standard output leaves it to the book alone
-    const QString target = a.value("csv") + a.value("pdf") + a.value("dump");
-    (target == "-" ? err : out) << QString::fromUtf8("%1: %2\n").arg(target, book.header.filial);
-    module.Database1.close();
-    return 0;
+    checkBookArguments(a);
+    return runBook<journal::JournalBook, journal::JournalRequest>(
+        a, requestFrom(a), out, err, [](journal::JournalBook& book, journal::JournalRequest& request) {
+            request.companyText = book.data.Q_Empresa.field("EMPRESA").asString(); // as the window's list shows it
+        });
 }
 
 } // namespace host

@@ -1,11 +1,6 @@
 #include "host/LedgerCommand.h"
 
-#include "forms/BookOutput.h"
-#include "frame/DataModule.h"
-#include "frame/Failure.h"
-#include "host/Arguments.h"
-#include "host/BatchOutput.h"
-#include "host/SuiteSession.h"
+#include "host/BookCommand.h"
 #include "ledger/LedgerBook.h"
 
 namespace host {
@@ -66,8 +61,7 @@ int originIndex(const QString& code, const QString& option)
 ledger::LedgerRequest requestFrom(const Arguments& a)
 {
     ledger::LedgerRequest r;
-    if (!a.has("company")) throw UsageError("falta --company N");
-    r.company = number(a.value("company"), "company");
+    r.company = companyOption(a);
     r.from = dateOption(a, "from");
     r.to = dateOption(a, "to");
     if (!a.has("branches")) throw UsageError("falta --branches 0,1,...");
@@ -154,44 +148,20 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
 int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     Arguments a(args,
-                {"db", "company", "user", "from", "to", "branches", "kind", "range", "origin", "order", "disregard",
-                 "filter-account", "filter-object", "filter-analytic", "attribute-level", "attribute-code", "csv",
-                 "pdf", "dump"},
+                bookValueOptions()
+                    + QStringList{"kind", "range", "origin", "order", "disregard", "filter-account", "filter-object",
+                                  "filter-analytic", "attribute-level", "attribute-code"},
                 {"help", "children", "summary", "hide-zero", "daily-totals", "counterpart-detail",
                  "filter-object-children", "attribute-break", "numbering", "write-numbering"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;
     }
-    if (!a.positional().isEmpty()) throw UsageError("argumento inesperado: " + a.positional().first());
-    if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
-    ledger::LedgerRequest request = requestFrom(a);
-    const int outputs = int(a.has("csv")) + int(a.has("pdf")) + int(a.has("dump"));
-    if (outputs != 1) throw UsageError("informe uma saída: --csv, --pdf ou --dump ARQUIVO");
-
-    SuiteSession session(a.value("db"), false, int(request.company), a.value("user"));
-    frame::TDataModule_Library module;
-    module.adopt(session.handle());
-    ledger::LedgerBook book(module.Database1);
-    if (!book.selectCompany(request.company)) {
-        err << QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.\n").arg(a.value("company"));
-        return 1;
-    }
-    if (request.attributePanelVisible) book.describeAttributes(request); // as the window shows them
-    BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
-    output.checkTarget(module.Database1);
-    output.watch(module.Database1);
-    try {
-        book.run(request, a.has("csv") ? ledger::LedgerRequest::Output::Export : ledger::LedgerRequest::Output::Print,
-                 output);
-    } catch (const frame::Abort&) {
-        return 1; // the run has said why
-    }
-    // a book written to standard output leaves it to the book alone
-    const QString target = a.value("csv") + a.value("pdf") + a.value("dump");
-    (target == "-" ? err : out) << QString::fromUtf8("%1: %2\n").arg(target, book.header.filial);
-    module.Database1.close();
-    return 0;
+    checkBookArguments(a);
+    return runBook<ledger::LedgerBook, ledger::LedgerRequest>(
+        a, requestFrom(a), out, err, [](ledger::LedgerBook& book, ledger::LedgerRequest& request) {
+            if (request.attributePanelVisible) book.describeAttributes(request); // as the window shows them
+        });
 }
 
 } // namespace host

@@ -10,6 +10,7 @@
 #include "server/SqlExec.h"
 
 #include <QApplication>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
@@ -27,10 +28,29 @@ const char* const usage = "uso: livros COMANDO [opções]\n"
                           "  sql       executa um comando SQL no banco de dados da suíte\n"
                           "use \"livros COMANDO --help\" para as opções de cada comando\n";
 
+// The first argument that is not UTF-8 text, or 0. A path whose bytes are not would be read
+// with replacement characters and name another file: it is refused rather than changed.
+int firstArgumentNotUtf8(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        (void)QString(utf8(QByteArrayView(argv[i])));
+        if (utf8.hasError()) return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const int bad = firstArgumentNotUtf8(argc, argv)) {
+        std::fprintf(stderr,
+                     "livros: o argumento %d não é texto UTF-8 (um nome de arquivo com bytes de outra codificação?); "
+                     "renomeie o arquivo ou a pasta para um nome em UTF-8\n",
+                     bad);
+        return 2;
+    }
     // Windows need the desktop's application; batch commands run without a display.
     const bool windows = argc > 1 && std::strcmp(argv[1], "gui") == 0;
     if (windows) {

@@ -208,6 +208,31 @@ TEST_F(ServerDialectTest, ALongStatementStopsWhenTheUserCancels)
     EXPECT_EQ(rows(server, "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA", {}).size(), 2); // the session goes on
 }
 
+// The server stopped at once and started again: the statement that meets the fallen connection
+// fails with a message that says so, and the next action after the server is back opens the
+// connection again with the session as it was (its national settings, its company, its login),
+// without restarting anything.
+TEST_F(ServerDialectTest, TheNextActionAfterTheServerCameBackWorks)
+{
+    const QString look = "SELECT TO_CHAR(1234.5, 'FM9G990D00') || '/' || USER || '/' || VORTA.PKG_VORTA.GET_EMPRESA "
+                         "V FROM DUAL";
+    const QStringList before = rows(server, look, {});
+    EXPECT_EQ(before, (QStringList{"V", "1.234,50/TESTE/1"}));
+    server::testing::ThrowawayPostgres& pg = server::testing::ThrowawayPostgres::instance();
+    pg.stopAtOnce();
+    for (const char* said : {"caiu", "não pôde ser refeita"}) { // fallen, then still away
+        try {
+            rows(server, look, {});
+            ADD_FAILURE() << "read from a stopped server";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(said))) << e.message().toStdString();
+        }
+    }
+    pg.start();
+    EXPECT_EQ(rows(server, look, {}), before);
+    EXPECT_EQ(rows(server, "SELECT COUNT(*) N FROM VORTA.CLAUSULA_IN", {}), (QStringList{"N", "0"}));
+}
+
 // Every text of the books and of their searches runs on both, with its parameters unset.
 TEST_F(ServerDialectTest, EveryStatementOfTheBooksRunsOnBoth)
 {

@@ -4,6 +4,7 @@
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/pg/PgSchema.h"
+#include "server/pg/SuiteRoutines.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -155,29 +156,80 @@ void closeSession(pg_conn* connection)
     if (connection) PQfinish(connection);
 }
 
+namespace {
+
+void setSetting(pg_conn* connection, const QByteArray& name, const QByteArray& value)
+{
+    // the values are the user's text: parameters, never part of the statement
+    const char* values[] = {name.constData(), value.constData()};
+    PGresult* r = PQexecParams(connection, "SELECT set_config($1, $2, false)", 2, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    if (!ok) throw ServerError(message);
+}
+
+// What a session holds of its own on the server: its scratch tables, its login and the
+// settings its routines keep.
+void prepareSession(ServerSession* session)
+{
+    createSessionTables(session->connection);
+    setSetting(session->connection, "vorta.usuario", session->user.toUtf8());
+    for (const auto& [name, value] : session->settings) setSetting(session->connection, name, value);
+}
+
+} // namespace
+
 ServerSession* openServerSession(const QString& uri, const QString& user)
 {
     auto* session = new ServerSession;
     auto discard = onFailure([session] { closeServerSession(session); });
     session->uri = displayUri(uri);
+    session->user = user.isEmpty() ? defaultUser() : user.toUpper();
     session->connection = openSession(uri);
     if (!isSuiteDatabase(session->connection))
         throw ServerError(QString("O servidor %1 não tem os esquemas da suíte nesta versão: escreva-os com "
                                   "\"livros demo-db\" ou peça ao administrador.")
                               .arg(session->uri));
-    createSessionTables(session->connection);
-    {
-        // the login is the user's text: a parameter, never part of the statement
-        const QByteArray name = (user.isEmpty() ? defaultUser() : user.toUpper()).toUtf8();
-        const char* values[] = {name.constData()};
-        PGresult* r = PQexecParams(session->connection, "SELECT set_config('vorta.usuario', $1, false)", 1, nullptr,
-                                   values, nullptr, nullptr, 0);
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-        const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-        PQclear(r);
-        if (!ok) throw ServerError(message);
-    }
+    prepareSession(session);
     return session;
+}
+
+void rememberSettings(ServerSession* session)
+{
+    // a setting of one's own is no server setting: read by its name
+    QByteArray names;
+    for (const char* name : sessionSettingNames) names += QByteArray(names.isEmpty() ? "'" : ",'") + name + "'";
+    PGresult* r = PQexec(session->connection, "SELECT n, current_setting(n, true) FROM unnest(ARRAY[" + names
+                                                  + "]) n WHERE current_setting(n, true) IS NOT NULL");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        session->settings.clear();
+        for (int i = 0; i < PQntuples(r); ++i)
+            session->settings.append(std::pair<QByteArray, QByteArray>(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1)));
+    }
+    PQclear(r);
+}
+
+void reconnectIfLost(ServerSession* session)
+{
+    // a connection the server closed may still read as open until the library reads from it
+    pg_conn* c = session->connection;
+    if (PQstatus(c) == CONNECTION_OK && PQconsumeInput(c) == 1 && PQstatus(c) == CONNECTION_OK) return;
+    PQreset(session->connection);
+    if (PQstatus(session->connection) != CONNECTION_OK)
+        throw ServerError(
+            QString("A conexão com o servidor %1 caiu e não pôde ser refeita: %2 Tente de novo quando "
+                    "o servidor voltar; não é preciso fechar o módulo.")
+                .arg(session->uri,
+                     connectionLost(QString::fromUtf8(PQerrorMessage(session->connection)).trimmed()) + '.'));
+    ++session->generation;
+    session->deferred.clear(); // what they would clean up went with the old connection
+    prepareSession(session);
+    if (session->inTransaction) {
+        session->inTransaction = false;
+        throw ServerError("A conexão com o servidor caiu no meio de uma gravação, que foi desfeita: nada dela foi "
+                          "gravado. A conexão foi refeita; repita a operação.");
+    }
 }
 
 void closeServerSession(ServerSession* session)

@@ -50,7 +50,16 @@ struct ServerSession
     std::uint64_t tag = tagValue;
     pg_conn* connection = nullptr;
     std::recursive_mutex mutex;
-    QString uri; // as it may be shown (displayUri)
+    QString uri;  // as it may be shown (displayUri)
+    QString user; // the login the session was opened with
+    // Under the mutex. A connection that fell is opened again at its next use; the statements
+    // prepared on it are gone then, and `generation` tells them so. A write transaction open
+    // when it fell is gone too: `inTransaction` says there was one.
+    unsigned generation = 0;
+    bool inTransaction = false;
+    // The session's own settings (the suite's routines keep the company, the national settings
+    // and the login as "vorta.*" settings), as last read: set again on a connection opened again.
+    QList<std::pair<QByteArray, QByteArray>> settings;
     // Under the mutex. While an answer is awaited the module lets the windows' events through,
     // and a statement those events start on this thread would cut into the answer: it is
     // refused, and clean-ups (closing a cursor, a prepared statement) wait in `deferred`.
@@ -62,6 +71,16 @@ struct ServerSession
 // session's own scratch tables created and its login (Oracle's USER; empty: defaultUser(), as
 // on a file) set. Throws ServerError.
 ServerSession* openServerSession(const QString& uri, const QString& user = QString());
+
+// Before a use of the session's connection (its mutex held): a connection that fell (the server
+// stopped or restarted) is opened again and made ready as openServerSession made it. Throws
+// ServerError when the server does not answer, and also after opening again when a write
+// transaction was open: what it wrote is gone.
+void reconnectIfLost(ServerSession* session);
+
+// Reads the session's "vorta.*" settings, for reconnectIfLost to set again; after a statement
+// that may have changed them (its mutex held).
+void rememberSettings(ServerSession* session);
 void closeServerSession(ServerSession* session);
 
 // Whether a host handle is a server session rather than an SQLite connection.

@@ -8,4 +8,9 @@ namespace server::pg {
 // national settings, the roles enabled) lives in the session's settings (set_config).
 const char* suiteRoutinesSql();
 
+// The names of those settings ("vorta.empresa", ...): what a session that is opened again sets
+// again.
+const char* const sessionSettingNames[] = {"vorta.empresa", "vorta.nls_decimal", "vorta.nls_group",
+                                           "vorta.nls_date_format", "vorta.roles"};
+
 } // namespace server::pg

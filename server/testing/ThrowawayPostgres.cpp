@@ -37,12 +37,23 @@ ThrowawayPostgres::ThrowawayPostgres()
     const QString data = m_dir->path() + "/data";
     run({m_bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C.UTF-8",
          "--no-sync"});
-    run({m_bin + "/pg_ctl", "-D", data, "-l", m_dir->path() + "/log", "-w", "-o",
+    start();
+}
+
+void ThrowawayPostgres::start()
+{
+    run({m_bin + "/pg_ctl", "-D", m_dir->path() + "/data", "-l", m_dir->path() + "/log", "-w", "-o",
          "-k " + m_dir->path()
              + " -c listen_addresses= -c fsync=off -c full_page_writes=off "
                "-c synchronous_commit=off",
          "start"});
     m_started = true;
+}
+
+void ThrowawayPostgres::stopAtOnce()
+{
+    run({m_bin + "/pg_ctl", "-D", m_dir->path() + "/data", "-m", "immediate", "-w", "stop"});
+    m_started = false;
 }
 
 ThrowawayPostgres::~ThrowawayPostgres()

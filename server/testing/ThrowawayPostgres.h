@@ -21,6 +21,10 @@ public:
     QString freshDatabase();
     QString uri(const QString& database) const;
     QString socketDir() const { return m_dir->path(); }
+    // Stops the server at once, as a crash or an operator would (every connection falls), and
+    // starts it again.
+    void stopAtOnce();
+    void start();
 
 private:
     ThrowawayPostgres();
