@@ -140,6 +140,13 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
         "SELECT SUBSTR('contábil', -3), SUBSTR('contábil', 0, 3), INSTR('a.b.c', '.', 1, 2), LPAD('7', 3, '0'), "
         "TRUNC(TO_DATE('15/03/2025')) FROM DUAL",
         "SELECT TO_CHAR(TO_DATE('15/03/2025'), 'DD-MON-RR'), TO_DATE('04/11/2018', 'DD/MM/YYYY') FROM DUAL",
+        // dates cut to a unit, MOD and overflows as Oracle answers them
+        "SELECT TRUNC(TO_DATE('15/03/2025'), 'MM'), TRUNC(TO_DATE('15/03/2025'), 'Q'), TRUNC(TO_DATE('15/03/2025'), "
+        "'YYYY'), TRUNC(TO_DATE('15/03/2025'), 'D'), TRUNC(TO_DATE('15/03/2025'), 'IW'), TRUNC(TO_DATE('15/03/2025'), "
+        "'IYYY') FROM DUAL",
+        "SELECT MOD(5, 0), MOD(-7, 3), MOD(7, -3), MOD(7.5, 2), MOD(NULL, 2) FROM DUAL",
+        "SELECT TRUNC(TO_DATE('15/03/2025'), 'ZZ') FROM DUAL",
+        "SELECT 1E100 / 1E-100 FROM DUAL",
         // the suite's routines and table function
         "SELECT I.ID_ITEM_LANCAMENTO, VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA(I.ID_LANCAMENTO_CONTABIL, "
         "I.ID_ITEM_LANCAMENTO) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I ORDER BY 1",

@@ -52,8 +52,19 @@ CREATE FUNCTION ora.div(a numeric, b numeric) RETURNS numeric LANGUAGE plpgsql I
 BEGIN
     IF a IS NULL OR b IS NULL THEN RETURN NULL; END IF;
     IF b = 0 THEN RAISE EXCEPTION 'ORA-01476: divisor is equal to zero'; END IF;
-    RETURN a / b;
+    RETURN ora.checked(a / b);
 END $$;
+
+-- Oracle's numbers stop short of 1e126: past it, an overflow.
+CREATE FUNCTION ora.checked(n numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF abs(n) >= 1e126 THEN RAISE EXCEPTION 'ORA-01426: numeric overflow'; END IF;
+    RETURN n;
+END $$;
+
+-- MOD: the sign of m, and m itself for n = 0.
+CREATE FUNCTION ora.mod(m numeric, n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+$$ SELECT CASE WHEN n = 0 THEN m ELSE mod(m, n) END $$;
 
 -- || : NULL is an empty text, and an empty result is NULL.
 CREATE FUNCTION ora.concat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
@@ -131,6 +142,29 @@ CREATE FUNCTION ora.lpad(n numeric, w numeric, pad text DEFAULT ' ') RETURNS tex
 $$ SELECT ora.lpad(ora.text(n), w, pad) $$;
 
 CREATE FUNCTION ora.trunc(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', d) $$;
+-- TRUNC(date, fmt): the unit of Oracle's format model; the week starts on Sunday, as under the
+-- suite's Brazilian settings.
+CREATE FUNCTION ora.trunc(d timestamp, fmt text) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE f text := upper(trim(fmt)); day date := d::date; y int := extract(year FROM d)::int; iso date;
+BEGIN
+    IF d IS NULL OR fmt IS NULL THEN RETURN NULL; END IF;
+    IF f IN ('DD', 'DDD', 'J') THEN RETURN day; END IF;
+    IF f IN ('MM', 'MON', 'MONTH', 'RM') THEN RETURN date_trunc('month', d); END IF;
+    IF f = 'Q' THEN RETURN date_trunc('quarter', d); END IF;
+    IF f IN ('YYYY', 'SYYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y') THEN RETURN date_trunc('year', d); END IF;
+    IF f IN ('CC', 'SCC') THEN RETURN make_date((y - 1) / 100 * 100 + 1, 1, 1); END IF;
+    IF f IN ('IYYY', 'IYY', 'IY', 'I') THEN
+        iso := make_date(extract(isoyear FROM d)::int, 1, 4);
+        RETURN iso - (extract(isodow FROM iso)::int - 1);
+    END IF;
+    IF f = 'WW' THEN RETURN day - (extract(doy FROM d)::int - 1) % 7; END IF;
+    IF f = 'W' THEN RETURN day - (extract(day FROM d)::int - 1) % 7; END IF;
+    IF f = 'IW' THEN RETURN date_trunc('week', d); END IF;
+    IF f IN ('D', 'DY', 'DAY') THEN RETURN day - extract(dow FROM d)::int; END IF;
+    IF f IN ('HH', 'HH12', 'HH24') THEN RETURN date_trunc('hour', d); END IF;
+    IF f = 'MI' THEN RETURN date_trunc('minute', d); END IF;
+    RAISE EXCEPTION 'ORA-01821: date format not recognized';
+END $$;
 CREATE FUNCTION ora.trunc(n numeric, places numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS
 $$ SELECT trunc(n, COALESCE(places, 0)::int) $$;
 

@@ -229,6 +229,41 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
+// A date cut to the unit of a format model, as Oracle's TRUNC(date, fmt); the week starts on
+// Sunday, as under the suite's Brazilian settings.
+QDateTime truncatedDate(const QDateTime& at, const QString& model)
+{
+    const QDate d = at.date();
+    const QString f = model.trimmed().toUpper();
+    const auto is = [&f](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (f == QLatin1String(n)) return true;
+        return false;
+    };
+    const auto isoYearStart = [](int year) {
+        const QDate jan4(year, 1, 4); // week 1 holds the 4th of January
+        return jan4.addDays(1 - jan4.dayOfWeek());
+    };
+    QDate day;
+    if (is({"DD", "DDD", "J"})) day = d;
+    else if (is({"MM", "MON", "MONTH", "RM"})) day = QDate(d.year(), d.month(), 1);
+    else if (is({"Q"})) day = QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1);
+    else if (is({"YYYY", "SYYYY", "YEAR", "SYEAR", "YYY", "YY", "Y"})) day = QDate(d.year(), 1, 1);
+    else if (is({"CC", "SCC"})) day = QDate((d.year() - 1) / 100 * 100 + 1, 1, 1);
+    else if (is({"IYYY", "IYY", "IY", "I"})) {
+        int year = d.year() + 1;
+        while (isoYearStart(year) > d) --year;
+        day = isoYearStart(year);
+    } else if (is({"WW"})) day = d.addDays(-((d.dayOfYear() - 1) % 7));
+    else if (is({"W"})) day = d.addDays(-((d.day() - 1) % 7));
+    else if (is({"IW"})) day = d.addDays(1 - d.dayOfWeek());
+    else if (is({"D", "DY", "DAY"})) day = d.addDays(-(d.dayOfWeek() % 7));
+    else if (is({"HH", "HH12", "HH24"})) return QDateTime(d, QTime(at.time().hour(), 0));
+    else if (is({"MI"})) return QDateTime(d, QTime(at.time().hour(), at.time().minute()));
+    else throw RoutineError{"ORA-01821: date format not recognized"};
+    return QDateTime(day, QTime(0, 0));
+}
+
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -236,7 +271,10 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
             if (auto date = parseIsoDate(text(argv[0], s))) {
-                return resultText(ctx, isoDateText(QDateTime(date->date(), QTime(0, 0))));
+                if (argc < 2) return resultText(ctx, isoDateText(QDateTime(date->date(), QTime(0, 0))));
+                const auto model = optText(argv[1], s);
+                if (!model) return sqlite3_result_null(ctx);
+                return resultText(ctx, isoDateText(truncatedDate(*date, *model)));
             }
         }
         double v = *optNumber(argv[0], s);
@@ -292,6 +330,13 @@ void fnNumericOperand(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
+// A result past Oracle's largest number (under 1e126) is an overflow, never an infinity.
+double checkedNumber(double v)
+{
+    if (!std::isfinite(v) || std::abs(v) >= 1e126) throw RoutineError{"ORA-01426: numeric overflow"};
+    return v;
+}
+
 void fnDivide(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -300,7 +345,20 @@ void fnDivide(sqlite3_context* ctx, int, sqlite3_value** argv)
         auto b = optNumber(argv[1], s);
         if (!a || !b) return sqlite3_result_null(ctx);
         if (*b == 0) throw RoutineError{"ORA-01476: divisor is equal to zero"};
-        resultNumber(ctx, *a / *b);
+        resultNumber(ctx, checkedNumber(*a / *b));
+    });
+}
+
+// MOD(m, n): the remainder with the sign of m, and m itself for n = 0, as in Oracle.
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        Session& s = sessionOf(ctx);
+        auto m = optNumber(argv[0], s);
+        auto n = optNumber(argv[1], s);
+        if (!m || !n) return sqlite3_result_null(ctx);
+        if (*n == 0) return resultNumber(ctx, *m);
+        resultNumber(ctx, checkedNumber(std::fmod(*m, *n)));
     });
 }
 
@@ -353,6 +411,7 @@ const std::vector<Routine>& oracleFunctions()
         {"ORA_CONCAT", 2, fnConcat, true},
         {"ORA_NUM", 1, fnNumericOperand, true},
         {"ORA_DIV", 2, fnDivide, true},
+        {"MOD", 2, fnMod, true},
         {"SYSDATE", 0, fnSysdate, false},
     };
     return table;

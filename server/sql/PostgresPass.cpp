@@ -13,7 +13,7 @@ bool isOracleFunction(const QString& word)
 {
     static const char* const names[] = {"SUBSTR", "LENGTH", "TRIM",    "LTRIM",     "RTRIM",   "REPLACE",
                                         "INSTR",  "CHR",    "TO_CHAR", "TO_NUMBER", "TO_DATE", "TRUNC",
-                                        "LPAD",   "RPAD",   "SYSDATE", "IFNULL"};
+                                        "LPAD",   "RPAD",   "SYSDATE", "IFNULL",    "MOD"};
     for (const char* n : names)
         if (word == QLatin1String(n)) return true;
     return word.startsWith("ORA_");

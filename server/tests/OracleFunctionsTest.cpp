@@ -60,6 +60,17 @@ const Case cases[] = {
     {"LENGTH(CHR(10))", "1"},
     {"LPAD('7', 3, '0')", "007"},
     {"TRUNC(12.789, 1)", "12.7"},
+    // a date cut to its month, quarter, year, week (from Sunday) and ISO week (from Monday)
+    {"TRUNC(TO_DATE('15/03/2025'), 'MM')", "2025-03-01 00:00:00"},
+    {"TRUNC(TO_DATE('15/05/2025'), 'Q')", "2025-04-01 00:00:00"},
+    {"TRUNC(TO_DATE('15/03/2025'), 'YYYY')", "2025-01-01 00:00:00"},
+    {"TRUNC(TO_DATE('12/03/2025'), 'D')", "2025-03-09 00:00:00"},
+    {"TRUNC(TO_DATE('12/03/2025'), 'IW')", "2025-03-10 00:00:00"},
+    {"TRUNC(TO_DATE('01/01/2027'), 'IYYY')", "2025-12-29 00:00:00"}, // its ISO year is 2026's
+    // MOD by zero is the number itself; the remainder takes the sign of the number
+    {"MOD(5, 0)", "5"},
+    {"MOD(-7, 3)", "-1"},
+    {"MOD(7, -3)", "1"},
 };
 
 // Sums of amounts are exact, as Oracle's decimal NUMBER makes them.
@@ -119,6 +130,25 @@ TEST(OracleFunctions, BehaveAsInOracle)
             EXPECT_EQ(oracleScalar(suite.db, sql), QString::fromUtf8(c.expected)) << c.expression;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.expression << ": " << e.what();
+        }
+    }
+}
+
+// What Oracle refuses is refused, never answered with a value of its own.
+TEST(OracleFunctions, RefuseWhatOracleRefuses)
+{
+    SmallSuite suite;
+    const Case refused[] = {
+        {"TRUNC(TO_DATE('15/03/2025'), 'ZZ')", "ORA-01821"},
+        {"1E100 / 1E-100", "ORA-01426"},
+        {"1 / 0", "ORA-01476"},
+    };
+    for (const Case& c : refused) {
+        try {
+            oracleScalar(suite.db, QString("SELECT %1 FROM DUAL").arg(c.expression));
+            ADD_FAILURE() << "answered: " << c.expression;
+        } catch (const ServerError& e) {
+            EXPECT_TRUE(e.message().contains(c.expected)) << c.expression << ": " << e.what();
         }
     }
 }
