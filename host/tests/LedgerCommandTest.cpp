@@ -77,6 +77,13 @@ TEST_F(LedgerCommandTest, RefusalsExitWithOneAndBadArgumentsWithTwo)
         {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0,7", "--csv", csv},
          1,
          "Filial (7) não cadastrada para empresa informada!"},
+        // a failure of the server is worded as the windows word it, the raw text after it
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "1a", "--csv", csv},
+         1,
+         "erro: Número inválido: um valor informado"},
+        {{"--from", "01/01/2025", "--to", "31/01/2025", "--branches", "0", "--company", "4294967297", "--csv", csv},
+         2,
+         "--company espera o código de uma empresa"},
         {{"--from", "01/02/2025", "--to", "31/01/2025", "--branches", "0", "--csv", csv},
          1,
          "Data Inicial não pode ser maior que a Data Final!"},

@@ -263,6 +263,22 @@ TEST_F(NothingLostTest, ADeviceAPipeOrStandardOutputIsWrittenInPlace)
     }
 }
 
+// A name whose bytes are no UTF-8 text would be read with replacement characters and name
+// another file: it is refused, and nothing is written under any name.
+TEST_F(NothingLostTest, ANameThatIsNotUtf8IsRefusedNotChanged)
+{
+    const QStringList before = filesBeside();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("bash", {"-c", QString("exec '%1' ledger --db '%2' --company 1 --from 01/01/2025 --to 31/01/2025 "
+                                   "--branches 0 --csv $'\\xff\\xfe-x.csv'")
+                               .arg(LIVROS_EXECUTABLE, path)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não é texto UTF-8"));
+    EXPECT_EQ(filesBeside(), before);
+}
+
 // The counters are stored before the book takes its place: a book that then cannot take it
 // leaves its pages unused, said to the user, and never a book in place with unrecorded pages.
 TEST_F(NothingLostTest, ABookThatCannotTakeItsPlaceAfterItsCountersLeavesAGap)
