@@ -1,13 +1,16 @@
 #include "forms/TNumEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyleOptionFrame>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 
 namespace forms {
 
@@ -97,6 +100,62 @@ bool TNumEdit::allSelected() const
     return selectedText().size() == text().size();
 }
 
+QString TNumEdit::pastedNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(' ').remove(QChar(0xa0));
+    static const QRegularExpression number(R"(^-?[0-9.,]*[0-9][0-9.,]*$)");
+    if (!number.match(t).hasMatch()) return QString();
+    static const QRegularExpression decimalPoint(R"(^-?[0-9]*\.[0-9]{1,2}$)");
+    if (t.contains(',')) t.remove('.');                                          // the points separate thousands
+    else if (decimalPoint.match(t).hasMatch()) t.replace('.', decimalSeparator); // "1234.5" from elsewhere
+    else t.remove('.');
+    if (t.count(decimalSeparator) > 1) return QString();
+    return t;
+}
+
+void TNumEdit::pasteChecked()
+{
+    const QString number = pastedNumber(QApplication::clipboard()->text());
+    if (number.isEmpty()) return beep(); // letters do not become a number the user did not type
+    const int separatorAt = int(number.indexOf(decimalSeparator));
+    if (separatorAt >= 0 && m_decimals == 0) return beep();
+    if (allSelected()) {
+        // in the field's own form, its decimals cut to the field's
+        QString whole = number;
+        if (separatorAt >= 0) whole.truncate(separatorAt + 1 + m_decimals);
+        setText(whole);
+        setText(fixedText(value()));
+        return;
+    }
+    insert(number);
+}
+
+bool TNumEdit::event(QEvent* e)
+{
+    // The field's undo and redo do not claim their keys: Ctrl+Z and Ctrl+Y stay the window's
+    // short cuts (the preview's zoom list), as in every other field.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)) {
+            k->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void TNumEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, &TNumEdit::pasteChecked);
+        }
+    menu->exec(e->globalPos());
+}
+
 void TNumEdit::keyPressEvent(QKeyEvent* e)
 {
     int key = e->key();
@@ -104,14 +163,16 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         onKeyDown(key, e->modifiers());
         if (key == 0) return;
     }
-    // Clipboard keys pass unfiltered; keys that type no character are the edit's own.
-    if (e->modifiers() & Qt::ControlModifier) {
-        if (e->key() == Qt::Key_C || e->key() == Qt::Key_V || e->key() == Qt::Key_X) return QLineEdit::keyPressEvent(e);
-    }
+    if (e->matches(QKeySequence::Paste)) return pasteChecked();
+    // Control and Alt combinations are the edit's (Ctrl+A selects all) or the window's, never a
+    // character typed, whatever text the platform gives them (X11 gives Ctrl+A the text "\x01").
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return QLineEdit::keyPressEvent(e);
     QString typed = e->text();
     const bool backspace = e->key() == Qt::Key_Backspace;
-    if (typed.isEmpty() && !backspace && e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-        return QLineEdit::keyPressEvent(e);
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    // Keys that type no character are the edit's own: Delete too, which X11 sends with "\x7f".
+    const bool control = !typed.isEmpty() && (typed[0].unicode() < 0x20 || typed[0].unicode() == 0x7f);
+    if ((typed.isEmpty() || control) && !backspace && !enter) return QLineEdit::keyPressEvent(e);
     QChar c = backspace ? QChar('\b') : (typed.isEmpty() ? QChar('\r') : typed[0]);
 
     if (c == '.' || c == ',') c = decimalSeparator;                                      // 1
@@ -186,11 +247,12 @@ void TNumEdit::focusOutEvent(QFocusEvent* e)
 
 void TNumEdit::mousePressEvent(QMouseEvent* e)
 {
-    // the click that brought the focus selects; the next places the caret
+    // The click that brought the focus selects; the next places the caret, but never before a
+    // zero that would stay behind what is typed (99999 typed before "0" is 999990).
     const bool entering = m_enteredByClick;
     m_enteredByClick = false;
     QLineEdit::mousePressEvent(e);
-    if (entering) selectAll();
+    if (entering || value() == 0) selectAll();
 }
 
 void TNumEdit::paintEvent(QPaintEvent* e)

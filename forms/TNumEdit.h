@@ -34,6 +34,9 @@ public:
     QString numberText(double v) const;
     // What the field shows: the text while focused, else the value it draws.
     QString shownText() const;
+    // The number a pasted text stands for, in the field's form ("1.234,5" and "1234.5" read as
+    // 1234,5); empty when the text holds anything else than a number.
+    static QString pastedNumber(const QString& text);
 
     static constexpr QChar decimalSeparator = ',';
 
@@ -43,7 +46,9 @@ signals:
     void beeped();
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -51,6 +56,7 @@ protected:
 
 private:
     void beep();
+    void pasteChecked();
     void selectAllIfFocused();
     bool allSelected() const;
 

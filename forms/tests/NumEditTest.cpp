@@ -1,9 +1,11 @@
 // The numeric field driven by keys and clicks on a real window (offscreen).
 
 #include "forms/TNumEdit.h"
+#include "frame/testing/X11Keys.h"
 #include "server/testing/QtPrinters.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -159,6 +161,57 @@ TEST_F(NumEditTest, LeavingOutOfRangeKeepsTheFocus)
     other->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(exits.count(), 1);
+}
+
+// The keys as X11 sends them: Delete with its "\x7f", Ctrl+A with "\x01", Esc with "\x1b".
+TEST_F(NumEditTest, KeysAsX11SendsThemEditAndNeverBeep)
+{
+    using frame::testing::x11Key;
+    QSignalSpy beeps(field, &TNumEdit::beeped);
+    field->setDecimals(0);
+    caret("123", 1);
+    x11Key(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "13");
+    x11Key(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "13");
+    x11Key(field, Qt::Key_Escape);
+    x11Key(field, Qt::Key_F3);
+    EXPECT_EQ(field->text(), "13");
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+// A click in a field that has the focus and shows 0 leaves no 0 behind what is typed.
+TEST_F(NumEditTest, AClickInAFocusedZeroLeavesNoZeroBehind)
+{
+    field->setDecimals(0);
+    field->setValue(0);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(2, field->height() / 2)); // before the 0
+    frame::testing::x11Keys(field, "99999");
+    EXPECT_EQ(field->value(), 99999);
+}
+
+// A pasted number is read in either form; a text with letters is refused with the beep.
+TEST_F(NumEditTest, PastingANumberOrRefusingText)
+{
+    QSignalSpy beeps(field, &TNumEdit::beeped);
+    struct Paste
+    {
+        const char* clipboard;
+        const char* text; // after the paste over a selected 7,00
+        int beeps;
+    } cases[] = {
+        {"1.234,5", "1234,50", 0}, {"1234.56", "1234,56", 0}, {" 12 ", "12,00", 0},
+        {"12a", "7,00", 1},        {"abc", "7,00", 1},        {"1,2,3", "7,00", 1},
+    };
+    for (const Paste& p : cases) {
+        field->setValue(7);
+        field->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(p.clipboard));
+        frame::testing::x11Key(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QString::fromUtf8(p.text)) << p.clipboard;
+        EXPECT_EQ(beeps.count(), p.beeps) << p.clipboard;
+        beeps.clear();
+    }
 }
 
 } // namespace
