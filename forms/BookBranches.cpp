@@ -18,6 +18,16 @@ QStringList memoLines(const QString& text)
     return lines;
 }
 
+void checkCompany(bool listed, double company, BookOutput& to)
+{
+    if (listed && company > 0) return;
+    const int asked = company > 0 ? int(company) : frame::EmpresaAtual().toInt();
+    to.refuse(asked > 0 ? QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.").arg(asked)
+                        : QString::fromUtf8("Escolha a empresa."),
+              false);
+    throw frame::Abort();
+}
+
 QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
                      const QString& everyBranch, BookOutput& to)
 {

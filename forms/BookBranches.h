@@ -21,6 +21,10 @@ QStringList memoLines(const QString& text);
 // the one branch's name for one code, else the codes joined by " / ". When the codes listed
 // are every active branch, the branches deactivated since join the list: their items are the
 // company's all the same, and a book of every branch holds whole entries.
+// Refuses a run for a company the user may not see (`listed` false), or for none: the message
+// names the company asked for, else the session's.
+void checkCompany(bool listed, double company, BookOutput& to);
+
 QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
                      const QString& everyBranch, BookOutput& to);
 

@@ -5,6 +5,7 @@
 #include "frame/ModalUi.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -38,6 +39,13 @@ TF_Exportar::TF_Exportar(QWidget* owner) : TF_Print_Form5(owner)
             [this] { frame::FailureDispatcher::guard([this] { b_arquivoClick(); }); });
     connect(B_Exportar, &QToolButton::clicked, this,
             [this] { frame::FailureDispatcher::guard([this] { B_ExportarClick(); }); });
+}
+
+void TF_Exportar::keyPressEvent(QKeyEvent* e)
+{
+    // a dialog, unlike the report windows: Esc closes it and exports nothing
+    if (e->key() == Qt::Key_Escape) return reject();
+    TF_Print_Form5::keyPressEvent(e);
 }
 
 void TF_Exportar::b_arquivoClick()

@@ -27,6 +27,11 @@ public:
     QToolButton* b_arquivo = nullptr;
 
     db::Query* _Query = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+public:
     QString _JArrayStr;
     int _formaExportacao = 0; // 2: delimited text
 };

@@ -3,6 +3,7 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "forms/ChosenPrinter.h"
 #include "forms/TNumEdit.h"
 #include "frame/FailureDispatcher.h"
 #include "frame/ModalUi.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -102,6 +104,12 @@ public:
     }
 };
 
+// The window's own texts, in the session's language (Portuguese is the source).
+QString tx(const char* text)
+{
+    return QCoreApplication::translate("TF_Preview", text);
+}
+
 QToolButton* toolButton(const QString& caption, const QString& hint, const QString& icon, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
@@ -117,17 +125,23 @@ QToolButton* toolButton(const QString& caption, const QString& hint, const QStri
 
 } // namespace
 
-const QStringList& TF_Preview::zoomItems()
+QStringList TF_Preview::zoomItems()
 {
-    static const QStringList items{
-        "Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%", "75%", "100%", "150%"};
-    return items;
+    return {tx("Largura da Página"),
+            tx("Página Inteira"),
+            tx("Tamanho Normal"),
+            "10%",
+            "25%",
+            "50%",
+            "75%",
+            "100%",
+            "150%"};
 }
 
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_Preview");
-    setWindowTitle(QString::fromUtf8("Visualização"));
+    setWindowTitle(tx("Visualização"));
     setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(979, 692);
 
@@ -137,9 +151,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     toolBar->setFrameShape(QFrame::NoFrame);
     auto* bar = new QHBoxLayout(toolBar);
     bar->setContentsMargins(4, 2, 4, 2);
-    B_Sair = toolButton("&Sair", "Fechar a janela", ":/livros/icons/sair.svg", toolBar);
-    B_Imprime =
-        toolButton("&Imprime", QString::fromUtf8("Imprimir o relatório"), ":/livros/icons/imprime.svg", toolBar);
+    B_Sair = toolButton(tx("&Sair"), tx("Fechar a janela"), ":/livros/icons/sair.svg", toolBar);
+    B_Imprime = toolButton(tx("&Imprime"), tx("Imprimir o relatório"), ":/livros/icons/imprime.svg", toolBar);
     B_Sair->setFixedHeight(50);
     B_Imprime->setFixedHeight(50);
     bar->addWidget(B_Sair);
@@ -148,16 +161,16 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     divider->setFrameShape(QFrame::VLine);
     bar->addWidget(divider);
 
-    auto* paging = new QGroupBox(QString::fromUtf8("Paginação"), toolBar);
+    auto* paging = new QGroupBox(tx("Paginação"), toolBar);
     paging->setFixedSize(180, 49);
     auto* pagingLayout = new QHBoxLayout(paging);
     pagingLayout->setContentsMargins(4, 0, 4, 2);
     pagingLayout->setSpacing(1);
-    SpeedButton3 = toolButton(QString(), QString::fromUtf8("Primeira página"), ":/livros/icons/primeira.svg", paging);
-    SpeedButton4 = toolButton(QString(), QString::fromUtf8("Página anterior"), ":/livros/icons/anterior.svg", paging);
+    SpeedButton3 = toolButton(QString(), tx("Primeira página"), ":/livros/icons/primeira.svg", paging);
+    SpeedButton4 = toolButton(QString(), tx("Página anterior"), ":/livros/icons/anterior.svg", paging);
     NumEdit1 = new TNumEdit(paging);
     NumEdit1->setObjectName("NumEdit1");
-    NumEdit1->setToolTip(QString::fromUtf8("Ir para a página ..."));
+    NumEdit1->setToolTip(tx("Ir para a página ..."));
     NumEdit1->setDecimals(0);
     NumEdit1->setNumberAlignment(Qt::AlignHCenter);
     NumEdit1->setValue(1);
@@ -166,36 +179,35 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     bold.setPointSize(10);
     NumEdit1->setFont(bold);
     NumEdit1->setFixedSize(48, 24);
-    SpeedButton5 = toolButton(QString(), QString::fromUtf8("Próxima página"), ":/livros/icons/proxima.svg", paging);
-    SpeedButton6 = toolButton(QString(), QString::fromUtf8("Última página"), ":/livros/icons/ultima.svg", paging);
+    SpeedButton5 = toolButton(QString(), tx("Próxima página"), ":/livros/icons/proxima.svg", paging);
+    SpeedButton6 = toolButton(QString(), tx("Última página"), ":/livros/icons/ultima.svg", paging);
     for (QToolButton* b : {SpeedButton3, SpeedButton4}) pagingLayout->addWidget(b);
     pagingLayout->addWidget(NumEdit1);
     for (QToolButton* b : {SpeedButton5, SpeedButton6}) pagingLayout->addWidget(b);
     bar->addWidget(paging);
 
-    auto* zoom = new QGroupBox("Zoom", toolBar);
+    auto* zoom = new QGroupBox(tx("Zoom"), toolBar);
     zoom->setFixedSize(150, 49);
     auto* zoomLayout = new QHBoxLayout(zoom);
     zoomLayout->setContentsMargins(4, 0, 4, 2);
     AdrockComboBox1 = new QComboBox(zoom);
-    AdrockComboBox1->setToolTip("Zoom");
+    AdrockComboBox1->setToolTip(tx("Zoom"));
     AdrockComboBox1->addItems(zoomItems());
     AdrockComboBox1->setFixedWidth(136);
     zoomLayout->addWidget(AdrockComboBox1);
     bar->addWidget(zoom);
 
     // text search where it is seen; Ctrl+F comes here, Enter and F3 find the next match
-    auto* search = new QGroupBox("Localizar", toolBar);
+    auto* search = new QGroupBox(tx("Localizar"), toolBar);
     search->setFixedHeight(49);
     auto* searchLayout = new QHBoxLayout(search);
     searchLayout->setContentsMargins(4, 0, 4, 2);
     searchLayout->setSpacing(2);
     searchText = new QLineEdit(search);
-    searchText->setPlaceholderText("Texto a localizar (Ctrl+F)");
+    searchText->setPlaceholderText(tx("Texto a localizar (Ctrl+F)"));
     searchText->setMinimumWidth(200);
     searchText->setClearButtonEnabled(true);
-    auto* find =
-        toolButton(QString(), QString::fromUtf8("Próxima ocorrência (F3)"), ":/livros/icons/proxima.svg", search);
+    auto* find = toolButton(QString(), tx("Próxima ocorrência (F3)"), ":/livros/icons/proxima.svg", search);
     searchLayout->addWidget(searchText);
     searchLayout->addWidget(find);
     bar->addWidget(search);
@@ -209,7 +221,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     outline->header()->setStretchLastSection(false);
     outline->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     outline->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    aids->addTab(outline, "Estrutura");
+    aids->addTab(outline, tx("Estrutura"));
     thumbnails = new QListView(aids);
     thumbnails->setViewMode(QListView::IconMode);
     thumbnails->setFlow(QListView::TopToBottom);
@@ -217,11 +229,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     thumbnails->setUniformItemSizes(true);
     thumbnails->setModel(new ThumbnailModel(m_cache, thumbnails));
     thumbnails->setItemDelegate(new ThumbnailDelegate(thumbnails));
-    aids->addTab(thumbnails, "Miniaturas");
+    aids->addTab(thumbnails, tx("Miniaturas"));
 
     ppViewer1 = new report::PageViewer(this);
-    ppViewer1->setStatusTexts({QString::fromUtf8("Página %1 de %2"), QString::fromUtf8("Nenhuma página"),
-                               QString::fromUtf8("Gerando páginas: %1...")});
+    ppViewer1->setStatusTexts({tx("Página %1 de %2"), tx("Nenhuma página"), tx("Gerando páginas: %1...")});
     ppViewer1->setCache(&m_cache);
     auto* split = new QSplitter(this);
     split->addWidget(aids);
@@ -256,14 +267,14 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
                 [this, handler] { frame::FailureDispatcher::guard([&] { (this->*handler)(); }); });
         return a;
     };
-    menuItem("Imprime", QKeySequence("Ctrl+P"), &TF_Preview::Imprime1Click);
+    menuItem(tx("Imprime"), QKeySequence("Ctrl+P"), &TF_Preview::Imprime1Click);
     PopupMenu1->addSeparator();
-    menuItem(QString::fromUtf8("Ir para página ..."), QKeySequence("Ctrl+G"), &TF_Preview::Irparapgina1Click);
-    menuItem("Zoom", QKeySequence("Ctrl+Z"), &TF_Preview::Zoom1Click);
-    menuItem("Localizar", QKeySequence("Ctrl+F"), &TF_Preview::Localizar1Click);
-    menuItem(QString::fromUtf8("Próxima ocorrência"), QKeySequence(Qt::Key_F3), &TF_Preview::findNext);
+    menuItem(tx("Ir para página ..."), QKeySequence("Ctrl+G"), &TF_Preview::Irparapgina1Click);
+    menuItem(tx("Zoom"), QKeySequence("Ctrl+Z"), &TF_Preview::Zoom1Click);
+    menuItem(tx("Localizar"), QKeySequence("Ctrl+F"), &TF_Preview::Localizar1Click);
+    menuItem(tx("Próxima ocorrência"), QKeySequence(Qt::Key_F3), &TF_Preview::findNext);
     PopupMenu1->addSeparator();
-    menuItem("Sair", QKeySequence(Qt::Key_Escape), &TF_Preview::Sair1Click);
+    menuItem(tx("Sair"), QKeySequence(Qt::Key_Escape), &TF_Preview::Sair1Click);
 
     auto guard = [this](void (TF_Preview::*handler)()) {
         return [this, handler] { frame::FailureDispatcher::guard([&] { (this->*handler)(); }); };
@@ -288,9 +299,28 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     connect(find, &QToolButton::clicked, this, &TF_Preview::findNext);
     connect(searchText, &QLineEdit::returnPressed, this, &TF_Preview::findNext);
     connect(&m_cache, &report::PageCache::finishedProduction, this, &TF_Preview::buildOutline);
+    connect(&m_cache, &report::PageCache::pageAdded, this, &TF_Preview::pagesProduced);
+    connect(&m_cache, &report::PageCache::finishedProduction, this, &TF_Preview::productionFinished);
+
+    // the window's short cuts before the fields' own (the search field's undo would take Ctrl+Z)
+    for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
 
     setWindowState(Qt::WindowMaximized);
     NumEdit1->setFocus();
+}
+
+bool TF_Preview::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QKeySequence pressed(k->keyCombination());
+        for (const QAction* a : actions())
+            if (a->shortcut() == pressed) {
+                k->ignore(); // not the field's: the window's short cut fires
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 TF_Preview::~TF_Preview()
@@ -377,7 +407,7 @@ void TF_Preview::produce()
                 sinceEvents.restart();
                 // said beside the pages made so far; the next page's status replaces it
                 if (!ppViewer1->status().isEmpty())
-                    L_Status->setText(ppViewer1->status() + QString::fromUtf8(" (lendo o banco de dados)"));
+                    L_Status->setText(ppViewer1->status() + tx(" (lendo o banco de dados)"));
                 QCoreApplication::processEvents();
             }
             return m_cache.cancelled();
@@ -424,15 +454,35 @@ void TF_Preview::buildOutline()
         else outline->addTopLevelItem(item);
         parents.push_back(item);
     }
-    auto* pages = new QTreeWidgetItem({QString::fromUtf8("Páginas")});
-    for (int p = 1; p <= m_cache.pageCount(); ++p) pages->addChild(entryItem(QString::fromUtf8("Página %1").arg(p), p));
+    auto* pages = new QTreeWidgetItem({tx("Páginas")});
+    for (int p = 1; p <= m_cache.pageCount(); ++p) pages->addChild(entryItem(tx("Página %1").arg(p), p));
     outline->addTopLevelItem(pages);
 }
 
 void TF_Preview::NumEdit1Exit()
 {
     const int page = NumEdit1->fixedText(NumEdit1->value()).toInt();
+    // a page not produced yet: the last one so far now, the one asked for once it comes
+    m_pendingPage = m_producing && page > ppViewer1->pageCount() ? page : 0;
     ppViewer1->gotoPage(page);
+    if (m_pendingPage) ppViewer1StatusChange();
+}
+
+void TF_Preview::pagesProduced(int count)
+{
+    if (m_pendingPage && count >= m_pendingPage) {
+        const int page = std::exchange(m_pendingPage, 0);
+        ppViewer1->gotoPage(page);
+    }
+}
+
+void TF_Preview::productionFinished(int count)
+{
+    if (!m_pendingPage) return;
+    const int asked = std::exchange(m_pendingPage, 0);
+    ppViewer1->lastPage();
+    L_Status->setText(
+        tx("O relatório tem %1 página(s): a página %2 não existe, e esta é a última.").arg(count).arg(asked));
 }
 
 void TF_Preview::NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift)
@@ -447,20 +497,10 @@ void TF_Preview::NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift)
         NumEdit1Exit();
         return; // the field then refuses the key, as every key it does not take
     case Qt::Key_PageUp:
-        if (v->value() != 0) {
-            v->setValue(v->value() - 10 * v->singleStep());
-        } else {
-            ppViewer1->priorPage();
-            v->setValue(v->maximum());
-        }
+        ppViewer1->scrollOrTurn(-1);
         break;
     case Qt::Key_PageDown:
-        if (v->value() != bottom) {
-            v->setValue(v->value() + 10 * v->singleStep());
-        } else {
-            ppViewer1->nextPage();
-            v->setValue(0);
-        }
+        ppViewer1->scrollOrTurn(1);
         break;
     case Qt::Key_Home:
         if (ctrl) ppViewer1->firstPage();
@@ -495,7 +535,10 @@ void TF_Preview::ppViewer1PageChange()
 
 void TF_Preview::ppViewer1StatusChange()
 {
-    L_Status->setText(ppViewer1->status());
+    if (m_pendingPage)
+        L_Status->setText(ppViewer1->status() + " "
+                          + tx("(a página %1 aparece assim que for gerada)").arg(m_pendingPage));
+    else L_Status->setText(ppViewer1->status());
 }
 
 void TF_Preview::SpeedButton3Click()
@@ -520,12 +563,11 @@ void TF_Preview::SpeedButton6Click()
 
 void TF_Preview::AdrockComboBox1Change()
 {
-    const QString item = AdrockComboBox1->currentText();
-    const QStringList& items = zoomItems();
-    if (item == items[0]) ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::PageWidth);
-    else if (item == items[1]) ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::WholePage);
-    else if (item == items[2]) ppViewer1->setZoomPercentage(100);
-    else ppViewer1->setZoomPercentage(QString(item).remove('%').toInt());
+    const int item = AdrockComboBox1->currentIndex();
+    if (item == 0) ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::PageWidth);
+    else if (item == 1) ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::WholePage);
+    else if (item == 2) ppViewer1->setZoomPercentage(100);
+    else ppViewer1->setZoomPercentage(AdrockComboBox1->currentText().remove('%').toInt());
     NumEdit1->setFocus();
 }
 
@@ -537,8 +579,8 @@ void TF_Preview::B_ImprimeClick()
     if (m_report->afterPrintDialog) m_report->afterPrintDialog();
     if (!confirmed) return;
     if (printHook) return printHook(*m_report, printer);
-    report::PrinterDevice device(printer);
-    m_printedPages = report::Producer().produce(*m_report, device);
+    report::Producer producer;
+    m_printedPages = printOnChosen(*m_report, printer, producer);
 }
 
 void TF_Preview::B_SairClick()
@@ -567,13 +609,24 @@ void TF_Preview::findNext()
     const QString words = searchText->text().trimmed();
     if (words.isEmpty()) return Localizar1Click();
     ppViewer1->setHighlight(words);
+    // the next match after the one shown, on the page shown first, then on the pages after it
+    // (from the first page again after the last)
+    const int current = ppViewer1->absolutePageNo();
+    const std::vector<int> here = m_cache.matchesOn(current - 1, words);
+    auto after = here.begin();
+    if (const auto at = std::find(here.begin(), here.end(), ppViewer1->currentMatch()); at != here.end())
+        after = at + 1;
+    if (after != here.end()) return ppViewer1->setCurrentMatch(*after);
     const std::vector<int> pages = m_cache.findText(words);
     if (pages.empty()) {
-        ppViewer1->setStatus(QString::fromUtf8("\"%1\" não encontrado").arg(words));
+        ppViewer1->setStatus(tx("\"%1\" não encontrado").arg(words));
         return;
     }
-    auto next = std::upper_bound(pages.begin(), pages.end(), ppViewer1->absolutePageNo());
-    ppViewer1->gotoPage(next != pages.end() ? *next : pages.front());
+    auto next = std::upper_bound(pages.begin(), pages.end(), current);
+    const int page = next != pages.end() ? *next : pages.front();
+    ppViewer1->gotoPage(page);
+    const std::vector<int> there = m_cache.matchesOn(page - 1, words);
+    if (!there.empty()) ppViewer1->setCurrentMatch(there.front());
 }
 
 void TF_Preview::closeEvent(QCloseEvent* e)

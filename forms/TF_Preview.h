@@ -93,7 +93,7 @@ public:
     void Localizar1Click(); // Ctrl+F: to the search field
     void findNext();        // Enter in the search field, F3
 
-    static const QStringList& zoomItems();
+    static QStringList zoomItems(); // in the session's language
 
     // Whether pages are being produced right now.
     bool producing() const { return m_producing; }
@@ -104,12 +104,16 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     int m_printedPages = 0;
+    int m_pendingPage = 0; // asked for before it was produced
+    void pagesProduced(int count);
+    void productionFinished(int count);
     void buildOutline();
     void produce();
 

@@ -1,5 +1,7 @@
 #include "forms/TF_Print_Form5.h"
+
 #include "server/ScopeExit.h"
+#include <QScreen>
 
 #include "forms/DelimitedExport.h"
 #include "forms/KeyHandling.h"
@@ -137,6 +139,13 @@ void TF_Print_Form5::keyPressEvent(QKeyEvent* e)
 void TF_Print_Form5::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::LanguageChange) retranslate();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        try {
+            windowActivated();
+        } catch (const std::exception&) {
+            // what it would show again is shown at the next action; nothing to say now
+        }
+    }
     QDialog::changeEvent(e);
 }
 
@@ -144,6 +153,16 @@ void TF_Print_Form5::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     frame::FailureDispatcher::guard([this] { FormShow(); });
+    if (!m_placed) {
+        // at its first showing, in the middle of its owner (the suite's window), or of the screen
+        // when the owner is not shown: never where the window manager would put a new window
+        m_placed = true;
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
+                           : screen()                  ? screen()->availableGeometry()
+                                                       : QRect();
+        if (area.isValid()) move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
 }
 
 } // namespace forms

@@ -65,7 +65,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // The window got the focus back (from another window of the suite, or from a dialog of
+    // its own): what it shows of the database may have changed meanwhile.
+    virtual void windowActivated() {}
     void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_placed = false; // centred at its first showing
 };
 
 } // namespace forms

@@ -1,11 +1,14 @@
 #include "forms/WindowBookOutput.h"
 
+#include "forms/ChosenPrinter.h"
 #include "forms/TF_Exportar.h"
 #include "forms/TF_Print_Form5.h"
+#include "frame/Failure.h"
 #include "frame/ModalUi.h"
-#include "report/PrinterDevice.h"
+#include "report/PdfDevice.h"
 #include "report/Producer.h"
 
+#include <QPrinter>
 #include <memory>
 
 namespace forms {
@@ -15,6 +18,8 @@ WindowBookOutput::WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QW
     : m_window(window), m_printer(printer), m_branches(branches), m_sender(sender), m_database(database),
       m_work(&window, database)
 {}
+
+WindowBookOutput::~WindowBookOutput() = default;
 
 void WindowBookOutput::refuse(const QString& message, bool focusBranches)
 {
@@ -47,16 +52,40 @@ int WindowBookOutput::preview(report::Report& layout)
 
 int WindowBookOutput::print(report::Report& layout)
 {
-    report::PrinterDevice device(m_printer);
     report::Producer producer;
     producer.progress = [this](int pages) { m_work.page(pages, QString::fromUtf8("Imprimindo: %1 páginas")); };
     producer.cancel = [this] { return m_work.tick(); };
-    const int pages = producer.produce(layout, device);
+    m_pendingPdf.reset();
+    const bool toFile = printsToFile(m_printer);
+    const int pages = printOnChosen(layout, m_printer, producer, &m_pendingPdf);
     // a cancelled print is discarded whole: it used no page of the book
     const int printed = producer.cancelled() ? 0 : pages;
-    inform(producer.cancelled() ? QString::fromUtf8("Impressão cancelada: nenhuma página foi impressa.")
-                                : QString::fromUtf8("%1 página(s) impressa(s).").arg(printed));
+    if (producer.cancelled())
+        inform(toFile ? QString::fromUtf8("Impressão cancelada: o arquivo %1 não foi gravado (um anterior de mesmo "
+                                          "nome ficou como estava) e nenhuma página do livro foi usada.")
+                            .arg(m_printer.outputFileName())
+                      : QString::fromUtf8("Impressão cancelada: nenhuma página foi impressa."));
+    else if (toFile)
+        inform(QString::fromUtf8("%1 página(s) gravada(s) em %2.").arg(printed).arg(m_printer.outputFileName()));
+    else inform(QString::fromUtf8("%1 página(s) impressa(s).").arg(printed));
     return printed;
+}
+
+void WindowBookOutput::keep()
+{
+    if (!m_pendingPdf) return;
+    try {
+        m_pendingPdf->keep();
+    } catch (const std::runtime_error& e) {
+        m_pendingPdf.reset();
+        throw frame::Failure(QString::fromUtf8(e.what()));
+    }
+    m_pendingPdf.reset();
+}
+
+void WindowBookOutput::discard()
+{
+    m_pendingPdf.reset(); // its temporary file goes with it
 }
 
 void WindowBookOutput::exportRows(db::Query& rows, const QString& fieldList, const std::function<void()>&)

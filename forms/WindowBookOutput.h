@@ -4,10 +4,15 @@
 #include "forms/LongWork.h"
 
 #include <limits>
+#include <memory>
 
 class QObject;
 class QPrinter;
 class QWidget;
+
+namespace report {
+class PdfDevice;
+}
 
 namespace forms {
 
@@ -20,6 +25,7 @@ class WindowBookOutput : public BookOutput
 public:
     WindowBookOutput(TF_Print_Form5& window, QPrinter& printer, QWidget* branches, QObject* sender,
                      db::Database& database);
+    ~WindowBookOutput() override;
 
     void refuse(const QString& message, bool focusBranches) override;
     void inform(const QString& message) override;
@@ -27,6 +33,9 @@ public:
     bool confirmPrint() override;
     int preview(report::Report& layout) override;
     int print(report::Report& layout) override;
+    // A book printed to a PDF file takes its place (or is thrown away) only now.
+    void keep() override;
+    void discard() override;
     void exportRows(db::Query& rows, const QString& fieldList, const std::function<void()>& completeRow) override;
     // Every row stays, for the preview pages back; they still come as the pages need them, so
     // the first page shows long before the last row of a year is read.
@@ -39,6 +48,7 @@ private:
     QObject* m_sender = nullptr;
     db::Database& m_database;
     LongWork m_work; // the wait cursor and the progress line while the run lasts
+    std::unique_ptr<report::PdfDevice> m_pendingPdf;
 };
 
 } // namespace forms

@@ -24,12 +24,24 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner)
     if (QFileInfo::exists(file) && cxLocalizer.loadFromFile(file)) {
         cxLocalizer.setLanguageIndex(1);
         cxLocalizer.setActive(true);
+        installSiteTexts();
+        // the catalogues of a new language go over it: it goes back on top of them
+        connect(&siLangDispatcher_Main, &LanguageDispatcher::languageChanged, this, [this] { installSiteTexts(); });
     }
 }
 
 TDataModule_Library::~TDataModule_Library()
 {
+    if (m_siteTexts) QCoreApplication::removeTranslator(m_siteTexts.get());
     Database1.close();
+}
+
+void TDataModule_Library::installSiteTexts()
+{
+    if (!QCoreApplication::instance()) return;
+    if (m_siteTexts) QCoreApplication::removeTranslator(m_siteTexts.get());
+    else m_siteTexts = std::make_unique<Localizer::SiteTexts>(cxLocalizer);
+    QCoreApplication::installTranslator(m_siteTexts.get());
 }
 
 QStringList TDataModule_Library::storedParameters()

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 struct sqlite3;
 
@@ -42,6 +43,9 @@ public:
 
 private:
     void Database1AfterConnect(db::Database& database);
+    void installSiteTexts();
+
+    std::unique_ptr<Localizer::SiteTexts> m_siteTexts; // over the language's catalogues
 };
 
 // The module-wide data module (set while it exists).

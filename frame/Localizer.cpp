@@ -37,4 +37,11 @@ QString Localizer::text(const QString& builtIn) const
     return m_sections[m_index - 1].value(builtIn, builtIn);
 }
 
+QString Localizer::SiteTexts::translate(const char*, const char* sourceText, const char*, int) const
+{
+    const QString source = QString::fromUtf8(sourceText);
+    const QString site = m_localizer.text(source);
+    return site == source ? QString() : site; // none: the next catalogue answers
+}
+
 } // namespace frame

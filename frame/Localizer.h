@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QTranslator>
 
 namespace frame {
 
@@ -19,6 +20,21 @@ public:
     bool isActive() const { return m_active; }
 
     QString text(const QString& builtIn) const;
+
+    // The file's texts as a translation of the toolkit's: installed over every catalogue, so
+    // that Qt's own dialogs and buttons ("Cancel", "Save As", "&Yes") and the module's boxes
+    // take the site's wording where the file gives one.
+    class SiteTexts : public QTranslator
+    {
+    public:
+        explicit SiteTexts(const Localizer& localizer) : m_localizer(localizer) {}
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                          int n) const override;
+
+    private:
+        const Localizer& m_localizer;
+    };
 
 private:
     QList<QHash<QString, QString>> m_sections;

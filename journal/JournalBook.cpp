@@ -70,6 +70,7 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
 {
     request = options;
     m_printedPages = 0;
+    forms::checkCompany(selectCompany(request.company), request.company, to);
     checkPeriod(to);
     const int activeBranches = activeBranchCount();
     checkBranchesGiven(to);

@@ -57,6 +57,8 @@ public:
     void chooseCompanyRow(int row);  // the list moved to a row of Q_Empresa (0-based)
     void b_filialClick();
     void CheckBox5Click();
+    // The book's number and first page as stored now.
+    void showBookCounters();
 
     // --- the run ---
     JournalRequest readRequest() const;
@@ -64,9 +66,11 @@ public:
     void B_ImprimeClick(QObject* sender) override;
 
 protected:
+    void windowActivated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_running = false; // a run of the window's is under way
     void buildControls();
     void connectHandlers();
     void setTabOrder();

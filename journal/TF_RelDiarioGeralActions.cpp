@@ -2,6 +2,7 @@
 // company and its branches, the branch search, the numbering and the run behind the tool bar.
 
 #include "journal/TF_RelDiarioGeral.h"
+#include "server/ScopeExit.h"
 
 #include "db/Query.h"
 #include "forms/MaskedDateEdit.h"
@@ -61,7 +62,9 @@ bool TF_RelDiarioGeral::eventFilter(QObject* watched, QEvent* event)
 
 double TF_RelDiarioGeral::currentCompany() const
 {
-    if (!Q_Empresa.isOpen() || Q_Empresa.isEmpty()) return 0;
+    // the company the list shows: none when it shows none (the session's company is not one
+    // the user may see), never the data set's first row
+    if (!Q_Empresa.isOpen() || Q_Empresa.isEmpty() || DBLookupComboBox1->currentIndex() < 0) return 0;
     return const_cast<db::Query&>(Q_Empresa).field("CODIGO_EMPRESA").asDouble();
 }
 
@@ -75,7 +78,11 @@ void TF_RelDiarioGeral::FormShow()
     DBLookupComboBox1->clear();
     for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
         DBLookupComboBox1->addItem(Q_Empresa.field("EMPRESA").asString(), Q_Empresa.field("CODIGO_EMPRESA").asDouble());
-    const int row = DBLookupComboBox1->findData(double(frame::EmpresaAtual().toInt()));
+    // the session's company, or the list's first for a session without one; a company the user
+    // may not see shows none (and the run refuses it)
+    const int session = frame::EmpresaAtual().toInt();
+    int row = DBLookupComboBox1->findData(double(session));
+    if (row < 0 && session <= 0 && DBLookupComboBox1->count() > 0) row = 0;
     DBLookupComboBox1->setCurrentIndex(row);
     chooseCompanyRow(std::max(0, row));
     if (AdrockDateTimeEdit1->isEmptyMask() && AdrockDateTimeEdit2->isEmptyMask()) {
@@ -83,8 +90,10 @@ void TF_RelDiarioGeral::FormShow()
         AdrockDateTimeEdit1->setDate(QDate::currentDate());
         AdrockDateTimeEdit2->setDate(QDate::currentDate());
     }
-    // the branch box is filled when the user leaves or closes the company list
+    // the company's branches at once, as the ledger window shows them (and again when the user
+    // leaves or closes the company list on another company)
     empresa = 0;
+    if (row >= 0) DBLookupComboBox1CloseUp();
 }
 
 // --- the company and its branches ---
@@ -138,11 +147,22 @@ void TF_RelDiarioGeral::CheckBox5Click()
     for (QWidget* w : {static_cast<QWidget*>(Label8), static_cast<QWidget*>(Label9), static_cast<QWidget*>(Label10),
                        static_cast<QWidget*>(Label11), static_cast<QWidget*>(CheckBox6)})
         w->setVisible(numbering); // "Gravar numeração " keeps its check mark while hidden
+    showBookCounters();
+}
+
+void TF_RelDiarioGeral::showBookCounters()
+{
     book.request.company = currentCompany();
     book.request.to = AdrockDateTimeEdit2->date();
     book.Pesquisa_Numero_Livro();
     Label8->setText(db::numberText(book.numero_livro));
     Label11->setText(db::numberText(book.pagina_livro + 1)); // the first page the next run would print
+}
+
+void TF_RelDiarioGeral::windowActivated()
+{
+    // another print may have stored new counters; never in the middle of this window's run
+    if (CheckBox5->isChecked() && !m_running) showBookCounters();
 }
 
 // --- the run ---
@@ -167,6 +187,15 @@ JournalRequest TF_RelDiarioGeral::readRequest() const
 void TF_RelDiarioGeral::runJournal(JournalRequest::Output output, QObject* sender)
 {
     forms::WindowBookOutput to(*this, printer, MemoFilial, sender, *book.data.Q_Empresa.database());
+    // the counters the next print starts from, after whatever this one stored
+    m_running = true;
+    auto reread = server::onExit([this] {
+        m_running = false;
+        if (!CheckBox5->isChecked()) return;
+        try {
+            showBookCounters();
+        } catch (const std::exception&) {}
+    });
     book.run(readRequest(), output, to);
 }
 

@@ -93,6 +93,7 @@ LedgerBook::Layout LedgerBook::chosenLayout() const
 void LedgerBook::run(const LedgerRequest& options, LedgerRequest::Output output, forms::BookOutput& to)
 {
     request = options;
+    forms::checkCompany(selectCompany(request.company), request.company, to);
     data.includeChildObjects = request.objectChildren || request.filterObjectChildren;
     m_produced = false;
     m_printedPages = 0;
@@ -439,7 +440,11 @@ void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
                             : chosen == Layout::Classification ? data.Q_Relatorio2
                                                                : data.Q_Relatorio;
     if (rows.isEmpty()) {
-        to.inform(QString::fromUtf8("Nenhum lançamento no período"));
+        // the range is named: a range left at "0 a 0" leaves a month full of items out
+        const auto day = [](const std::optional<QDate>& d) { return d ? d->toString("dd/MM/yyyy") : QString(); };
+        to.inform(QString::fromUtf8("Nenhum lançamento no período: nenhuma conta, objeto de custo ou código da faixa "
+                                    "escolhida (%1) teve movimento de %2 a %3.")
+                      .arg(parametersLine(), day(request.from), day(request.to)));
         throw frame::Abort();
     }
     report::Report& chosenReport = layout(chosen);

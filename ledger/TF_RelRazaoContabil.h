@@ -106,6 +106,8 @@ public:
     void ComboBox1Change();
     void CheckBox7Click();
     void CheckBox5Click();
+    // The book's number and first page as stored now ("Página inicial").
+    void showBookCounters();
     void CBAtributoClick();
     void cxRGAtributoClick();
     void EditAtributoExit(int level);
@@ -124,9 +126,11 @@ public:
     QPrinter printer;
 
 protected:
+    void windowActivated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_running = false; // a run of the window's is under way
     QWidget* buildTop();
     void buildOptions();
     void connectHandlers();

@@ -149,7 +149,9 @@ bool TF_RelRazaoContabil::eventFilter(QObject* watched, QEvent* event)
 
 double TF_RelRazaoContabil::currentCompany() const
 {
-    if (!Q_Empresa.isOpen() || Q_Empresa.isEmpty()) return 0;
+    // the company the list shows: none when it shows none (the session's company is not one
+    // the user may see), never the data set's first row
+    if (!Q_Empresa.isOpen() || Q_Empresa.isEmpty() || DBLookupComboBox1->currentIndex() < 0) return 0;
     return const_cast<db::Query&>(Q_Empresa).field("CODIGO_EMPRESA").asDouble();
 }
 
@@ -212,6 +214,13 @@ void TF_RelRazaoContabil::FormShow()
         const int row = DBLookupComboBox1->findData(owner.field("CODIGO_EMPRESA").asDouble());
         DBLookupComboBox1->setCurrentIndex(row);
         if (row >= 0) chooseCompanyRow(row);
+        DBLookupComboBox1CloseUp();
+    }
+    // a session without a company of its own starts on the list's first, shown in the box: the
+    // book made is always the company the box shows (one the user may not see shows none)
+    if (DBLookupComboBox1->currentIndex() < 0 && frame::EmpresaAtual().toInt() <= 0 && DBLookupComboBox1->count() > 0) {
+        DBLookupComboBox1->setCurrentIndex(0);
+        chooseCompanyRow(0);
         DBLookupComboBox1CloseUp();
     }
     AjustaAltura();
@@ -340,12 +349,24 @@ void TF_RelRazaoContabil::CheckBox7Click()
 void TF_RelRazaoContabil::CheckBox5Click()
 {
     PnlNumero->setVisible(CheckBox5->isChecked());
+    showBookCounters();
+    AjustaAltura();
+}
+
+void TF_RelRazaoContabil::showBookCounters()
+{
     book.request.company = currentCompany();
     book.request.to = AdrockDateTimeEdit2->date();
     book.Pesquisa_Numero_Livro();
     lbNumeroLivro->setText(report::plainNumber(book.numero_livro));
     lbPaginaInicial->setText(report::plainNumber(book.pagina_livro + 1));
-    AjustaAltura();
+}
+
+void TF_RelRazaoContabil::windowActivated()
+{
+    // another print, here or elsewhere, may have stored new counters; never in the middle of a
+    // run of this window's, whose counters are the book's own until it stores them
+    if (CheckBox5->isChecked() && !m_running) showBookCounters();
 }
 
 void TF_RelRazaoContabil::CBAtributoClick()
@@ -466,6 +487,15 @@ void TF_RelRazaoContabil::runLedger(LedgerRequest::Output output)
             Edit1->setText(book.request.classificationFrom);
             Edit2->setText(book.request.classificationTo);
         }
+    });
+    // the counters the next print starts from, after whatever this one stored
+    m_running = true;
+    auto reread = server::onExit([this] {
+        m_running = false;
+        if (!CheckBox5->isChecked()) return;
+        try {
+            showBookCounters();
+        } catch (const std::exception&) {}
     });
     book.run(request, output, to);
 }

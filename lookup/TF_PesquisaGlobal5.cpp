@@ -114,7 +114,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent), Query
         QFont f("Tahoma", 7);
         f.setBold(true);
         r->setFont(f);
-        r->installEventFilter(this); // arrow keys do not change the case by accident
+        r->installEventFilter(this); // Enter, Esc and F3 as in the rest of the dialog
         cases->addWidget(r);
     }
     search->addWidget(ComboBox1);
@@ -198,6 +198,9 @@ frame::TaggedValue TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField,
             if (ComboBox1->itemText(i).compare("ROWID", Qt::CaseInsensitive) == 0) ComboBox1->removeItem(i);
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
         tag = 1;
+        // the text of the last search stays, and so does what it found: the box never stands over
+        // a list it did not filter
+        if (!Word_Search->text().trimmed().isEmpty()) applySearch();
     } else {
         B_Localiza->setVisible(false);
         Panel1->setVisible(false);
@@ -255,6 +258,20 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent* e)
 void TF_PesquisaGlobal5::Localizar(bool fromText)
 {
     if (tag != 1 || ComboBox1->currentText().isEmpty()) return;
+    applySearch();
+    const int found = Query.recordCount();
+    if (found == 1) return B_OKClick(); // one row: confirmed at once
+    if (found >= 2) {
+        Query.first();
+        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+        return; // the user chooses; the focus stays in the text
+    }
+    if (fromText) DBGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal5::applySearch()
+{
+    if (ComboBox1->currentText().isEmpty()) return;
     busy([&] {
         // the old condition and its marker go; the new ones take their place
         int where = lastLineWith(lines, whereMarker);
@@ -271,14 +288,6 @@ void TF_PesquisaGlobal5::Localizar(bool fromText)
         Query.param("PESQUISA").value = boundValue(comparison, value);
         reopen();
     });
-    const int found = Query.recordCount();
-    if (found == 1) return B_OKClick(); // one row: confirmed at once
-    if (found >= 2) {
-        Query.first();
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
-        return; // the user chooses; the focus stays in the text
-    }
-    if (fromText) DBGrid1->setFocus();
 }
 
 void TF_PesquisaGlobal5::sortBy(int column)
@@ -327,10 +336,7 @@ bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event)
         DBGrid1->setFocus(); // on to the list, on its current row
         return true;
     }
-    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left
-                       || key->key() == Qt::Key_Right;
-    if (arrow && qobject_cast<QRadioButton*>(watched)) return true;
-    return false;
+    return false; // the arrow keys move among the letter-case options, as among any radio buttons
 }
 
 void TF_PesquisaGlobal5::contextMenuEvent(QContextMenuEvent* e)

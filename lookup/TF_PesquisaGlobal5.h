@@ -51,6 +51,8 @@ public:
     void B_CancelaClick();
     // The word search; `fromText` when started by Enter in the text.
     void Localizar(bool fromText = false);
+    // The list filtered by the search's text and options (none confirmed).
+    void applySearch();
     void sortBy(int column);
 
     forms::ToolBarStrip* Panel_ToolBar = nullptr;

@@ -1,5 +1,8 @@
 #include "report/PageCache.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace report {
 
 void PageCache::begin(const Document& document)
@@ -37,6 +40,21 @@ std::vector<int> PageCache::findText(const QString& words) const
                 found.push_back(p.number);
                 break;
             }
+    return found;
+}
+
+std::vector<int> PageCache::matchesOn(int pageIndex, const QString& words) const
+{
+    std::vector<int> found;
+    if (words.trimmed().isEmpty() || pageIndex < 0 || pageIndex >= pageCount()) return found;
+    const Page& p = m_pages[size_t(pageIndex)];
+    for (size_t i = 0; i < p.textOps.size(); ++i)
+        if (p.text(p.textOps[i]).contains(words, Qt::CaseInsensitive)) found.push_back(int(i));
+    std::stable_sort(found.begin(), found.end(), [&p](int a, int b) {
+        const TextOp &x = p.textOps[size_t(a)], &y = p.textOps[size_t(b)];
+        if (std::abs(x.y - y.y) > 0.6f) return x.y < y.y; // another line
+        return x.x < y.x;
+    });
     return found;
 }
 

@@ -29,6 +29,9 @@ public:
     const std::vector<OutlineEntry>& outlineEntries() const { return m_outline; }
     // Pages (from 1) whose texts contain the words, in letter case or not.
     std::vector<int> findText(const QString& words) const;
+    // The texts of a page (by their index among its texts) that contain the words, in reading
+    // order: line by line down the page, left to right.
+    std::vector<int> matchesOn(int pageIndex, const QString& words) const;
 
     void cancel() { m_cancelled = true; }
     void clear();

@@ -4,8 +4,10 @@
 #include "report/PageCache.h"
 #include "report/PagePainter.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace report {
 
@@ -49,6 +51,7 @@ void PageViewer::gotoPage(int page)
     page = std::clamp(page, 1, count);
     if (page != m_page) {
         m_page = page;
+        m_match = -1;
         updateScrollBars();
         viewport()->update();
         if (m_cache && m_cache->finished()) setStatus(m_texts.pageOfCount.arg(m_page).arg(count));
@@ -87,6 +90,78 @@ void PageViewer::setHighlight(const QString& words)
 {
     m_highlight = words;
     viewport()->update();
+}
+
+void PageViewer::setCurrentMatch(int textIndex)
+{
+    m_match = textIndex;
+    viewport()->update();
+    if (!m_cache || m_page < 1 || textIndex < 0 || textIndex >= int(m_cache->page(m_page - 1).textOps.size())) return;
+    // the match's box on the screen, with some room around it, inside the viewport
+    const TextOp& t = m_cache->page(m_page - 1).textOps[size_t(textIndex)];
+    const double scale = pixelsPerMm();
+    const QRectF paper = paperRect();
+    const QRectF box(paper.left() + t.x * scale, paper.top() + t.y * scale, t.width * scale, t.height * scale);
+    const int margin = viewport()->height() / 4;
+    QScrollBar* v = verticalScrollBar();
+    if (box.top() < margin || box.bottom() > viewport()->height() - margin)
+        v->setValue(v->value() + int(box.center().y()) - viewport()->height() / 2);
+    QScrollBar* h = horizontalScrollBar();
+    if (box.left() < 0 || box.right() > viewport()->width())
+        h->setValue(h->value() + int(box.center().x()) - viewport()->width() / 2);
+    viewport()->update();
+}
+
+void PageViewer::scrollOrTurn(int screens)
+{
+    QScrollBar* v = verticalScrollBar();
+    const int step = 10 * v->singleStep();
+    if (screens > 0) {
+        if (v->value() < v->maximum()) return v->setValue(v->value() + screens * step);
+        if (m_page >= pageCount()) return;
+        nextPage();
+        v->setValue(0);
+    } else if (screens < 0) {
+        if (v->value() > 0) return v->setValue(v->value() + screens * step);
+        if (m_page <= 1) return;
+        priorPage();
+        v->setValue(v->maximum());
+    }
+}
+
+void PageViewer::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_PageDown:
+        return scrollOrTurn(1);
+    case Qt::Key_PageUp:
+        return scrollOrTurn(-1);
+    case Qt::Key_Home:
+        if (e->modifiers() & Qt::ControlModifier) return firstPage();
+        return verticalScrollBar()->setValue(0);
+    case Qt::Key_End:
+        if (e->modifiers() & Qt::ControlModifier) return lastPage();
+        return verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    default:
+        return QAbstractScrollArea::keyPressEvent(e);
+    }
+}
+
+void PageViewer::wheelEvent(QWheelEvent* e)
+{
+    QScrollBar* v = verticalScrollBar();
+    const int delta = e->angleDelta().y();
+    const bool atEnd = delta < 0 ? v->value() >= v->maximum() : v->value() <= 0;
+    if (delta == 0 || !atEnd || (e->modifiers() & Qt::ControlModifier)) {
+        m_wheel = 0;
+        return QAbstractScrollArea::wheelEvent(e);
+    }
+    // one notch more past the end turns the page, as Page Down does
+    m_wheel += delta;
+    if (std::abs(m_wheel) < 120) return e->accept();
+    m_wheel = 0;
+    scrollOrTurn(delta < 0 ? 1 : -1);
+    e->accept();
 }
 
 double PageViewer::pixelsPerMm() const
@@ -153,11 +228,14 @@ void PageViewer::paintEvent(QPaintEvent*)
     const Page& page = m_cache->page(m_page - 1);
     if (!m_highlight.isEmpty()) {
         FontLibrary& fonts = FontLibrary::instance();
-        for (const TextOp& t : page.textOps)
-            if (page.text(t).contains(m_highlight, Qt::CaseInsensitive))
-                p.fillRect(QRectF(t.x, t.y, std::max<double>(t.width, fonts.textWidth(page.text(t), doc.font(t.font))),
-                                  t.height),
-                           QColor(255, 235, 59, 160));
+        for (size_t i = 0; i < page.textOps.size(); ++i) {
+            const TextOp& t = page.textOps[i];
+            if (!page.text(t).contains(m_highlight, Qt::CaseInsensitive)) continue;
+            const QRectF box(t.x, t.y, std::max<double>(t.width, fonts.textWidth(page.text(t), doc.font(t.font))),
+                             t.height);
+            // the match shown now in orange, the others in yellow
+            p.fillRect(box, int(i) == m_match ? QColor(255, 152, 0, 200) : QColor(255, 235, 59, 160));
+        }
     }
     paintPage(p, page, doc);
     p.restore();

@@ -47,6 +47,14 @@ public:
     void setStatusTexts(const StatusTexts& texts) { m_texts = texts; }
     // Words to mark on the pages (empty: none).
     void setHighlight(const QString& words);
+    // The match shown now: a text of the current page (its index among the page's texts),
+    // marked apart and scrolled into view; -1 none.
+    void setCurrentMatch(int textIndex);
+    int currentMatch() const { return m_match; }
+
+    // A screen down (or up), and at the page's end (or top) the next page from its top (or the
+    // page before from its end): Page Down, Page Up and the wheel, wherever the focus is.
+    void scrollOrTurn(int screens);
 
     static constexpr int deadSpace = 30;
 
@@ -56,6 +64,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -71,6 +81,8 @@ private:
     QString m_status;
     StatusTexts m_texts;
     QString m_highlight;
+    int m_match = -1;
+    int m_wheel = 0; // eighths of a degree turned past the page's end, towards the next page
 };
 
 } // namespace report

@@ -122,8 +122,20 @@ int PdfDevice::imageNumber(const Document& document, uint32_t id)
     return number;
 }
 
+void PdfDevice::setPageRange(int from, int to)
+{
+    m_from = from;
+    m_to = to;
+}
+
+bool PdfDevice::inRange(int page) const
+{
+    return m_from <= 0 || (page >= m_from && (m_to <= 0 || page <= m_to));
+}
+
 void PdfDevice::page(const Page& p, const Document& document)
 {
+    if (!inRange(p.number)) return;
     const double height = document.pageHeight;
     std::string c;
     c.reserve(64 * 1024);
@@ -210,7 +222,8 @@ void PdfDevice::page(const Page& p, const Document& document)
 
 void PdfDevice::outline(int level, const QString& text, int page)
 {
-    if (!text.trimmed().isEmpty()) m_bookmarks.push_back({level, text, page});
+    if (!text.trimmed().isEmpty() && inRange(page))
+        m_bookmarks.push_back({level, text, m_from > 0 ? page - m_from + 1 : page});
 }
 
 void PdfDevice::writeFonts()

@@ -31,6 +31,8 @@ public:
     void holdUntilKept() { m_held = true; }
     void keep();
     void abort() override; // a cancelled production writes no file
+    // Only the pages from `from` to `to` (0: the last) go to the file; 0 to 0: every page.
+    void setPageRange(int from, int to);
     void outline(int level, const QString& text, int page) override;
 
 private:
@@ -50,6 +52,8 @@ private:
     int m_catalog = 0, m_pageTree = 0, m_resources = 0;
     QString m_title;
     bool m_held = false, m_kept = false;
+    int m_from = 0, m_to = 0;
+    bool inRange(int page) const;
     std::vector<int> m_pages;                      // page objects, in order
     std::vector<std::unique_ptr<PdfFont>> m_fonts; // /F0, /F1...
     std::vector<int> m_fontOfStyle;                // by the document's font number; -1 not yet seen

@@ -5,13 +5,18 @@
 #include "forms/DelimitedExport.h"
 #include "forms/TF_Exportar.h"
 #include "frame/Failure.h"
+#include "frame/LanguageDispatcher.h"
 #include "frame/testing/RecordingModalUi.h"
+#include "frame/testing/X11Keys.h"
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -127,6 +132,30 @@ TEST_F(ExportTest, TheDialogAsksForThePathAndReports)
     dialog.B_ExportarClick();
     EXPECT_TRUE(ui.messages.last().startsWith(QString::fromUtf8("Erro ao Gerar Arquivo!")));
     EXPECT_EQ(ui.icons.back(), frame::ModalUi::Icon::Error);
+}
+
+// In English the dialog's buttons keep a key each, and Esc closes it, exporting nothing.
+TEST_F(ExportTest, TheDialogInEnglishHasAKeyPerButtonAndEscClosesIt)
+{
+    frame::LanguageDispatcher language;
+    language.setActiveLanguage(3);
+    frame::testing::RecordingModalUi ui;
+    TF_Exportar dialog;
+    QList<QKeySequence> keys;
+    for (QToolButton* b : dialog.findChildren<QToolButton*>())
+        if (b->isVisibleTo(&dialog) && !b->text().isEmpty()) {
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
+            EXPECT_FALSE(keys.contains(key)) << b->text().toStdString();
+            keys << key;
+        }
+    EXPECT_GE(keys.size(), 2);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    frame::testing::x11Key(dialog.caminho, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    language.setActiveLanguage(1);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST(FormBases, TheToolBarSpeaksTheActiveLanguage)
     languages.setActiveLanguage(3);
     EXPECT_EQ(w.B_Visualiza->text(), "&View");
     EXPECT_EQ(w.B_Imprime->text(), "&Print");
-    EXPECT_EQ(w.B_Sair->text(), "E&xit");
+    EXPECT_EQ(w.B_Sair->text(), "Ex&it");
     EXPECT_EQ(w.B_Exportar->text(), "E&xportar"); // no entry: Portuguese in every language
     EXPECT_EQ(w.windowTitle(), "Report");
     EXPECT_EQ(frame::ModalUi::title(frame::ModalUi::Icon::Warning), "Warning");

@@ -2,8 +2,11 @@
 
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
+#include "frame/LanguageDispatcher.h"
 #include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
+#include "frame/testing/X11Keys.h"
+#include "report/PageCache.h"
 #include "report/PageViewer.h"
 #include "report/testing/SampleReport.h"
 #include "server/testing/QtPrinters.h"
@@ -18,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using forms::TF_Preview;
@@ -123,6 +127,39 @@ TEST_F(PreviewTest, PageKeysScrollThenTurnPages)
     EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1);
 }
 
+// After a click on the page the focus is the page's: Page Down and the wheel go on to the next
+// page there too, not only from the page field.
+TEST_F(PreviewTest, PageDownAndTheWheelTurnThePageWhereverTheFocusIs)
+{
+    preview.AdrockComboBox1->setCurrentText("150%");
+    preview.AdrockComboBox1Change();
+    QTest::mouseClick(preview.ppViewer1->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(preview.ppViewer1->hasFocus());
+    vertical()->setValue(vertical()->maximum());
+    frame::testing::x11Key(preview.ppViewer1, Qt::Key_PageDown);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 2);
+    EXPECT_EQ(vertical()->value(), 0);
+    vertical()->setValue(vertical()->maximum());
+    const QPoint middle = preview.ppViewer1->viewport()->rect().center();
+    QWheelEvent down(middle, preview.ppViewer1->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(preview.ppViewer1->viewport(), &down);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 3);
+}
+
+// The window's short cuts work from its fields as X11 sends them: Ctrl+Z goes to the zoom list
+// from the page field and from the search field, whose own undo would take it.
+TEST_F(PreviewTest, TheWindowsShortCutsWorkFromEveryField)
+{
+    for (QWidget* field : std::initializer_list<QWidget*>{preview.NumEdit1, preview.searchText}) {
+        field->setFocus();
+        frame::testing::x11Key(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(preview.AdrockComboBox1->hasFocus()) << field->metaObject()->className();
+        frame::testing::x11Key(preview.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    }
+}
+
 TEST_F(PreviewTest, PageDownShowsWhatWasBelowTheScreen)
 {
     preview.AdrockComboBox1->setCurrentText("150%");
@@ -170,24 +207,98 @@ TEST_F(PreviewTest, CtrlPPrintsAndEscCloses)
     EXPECT_FALSE(preview.isVisible());
 }
 
-TEST_F(PreviewTest, CtrlFSearchesAndF3FindsTheNextMatch)
+TEST_F(PreviewTest, CtrlFSearchesAndF3FindsTheNextMatchOnThePageFirst)
 {
+    const auto shownMatch = [this] {
+        const report::Page& page = preview.ppViewer1->cache()->page(preview.ppViewer1->absolutePageNo() - 1);
+        const int match = preview.ppViewer1->currentMatch();
+        return match < 0 ? QString() : page.text(page.textOps[size_t(match)]);
+    };
     QTest::keyClick(&preview, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(preview.searchText->hasFocus());
     QTest::keyClicks(preview.searchText, "Nº 10"); // item 10 on page 1, items 100 to 109 on page 2
     QTest::keyClick(preview.searchText, Qt::Key_Return);
-    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 2);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1); // the match on the page shown comes first
+    EXPECT_TRUE(shownMatch().contains(QString::fromUtf8("nº 10 "))) << shownMatch().toStdString();
+    QStringList onPage2;
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(&preview, Qt::Key_F3);
+        EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 2);
+        onPage2 << shownMatch();
+    }
+    onPage2.removeDuplicates();
+    EXPECT_EQ(onPage2.size(), 10); // each match of the page in turn, down the page
+    EXPECT_TRUE(onPage2.first().contains(QString::fromUtf8("nº 100"))) << onPage2.first().toStdString();
     QTest::keyClick(&preview, Qt::Key_F3); // past the last match: back to the first
     EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1);
-    preview.searchText->setText("nº 250 —");
+
+    // a match low on a page larger than the window is scrolled into view
+    preview.ppViewer1->setZoomPercentage(300);
+    preview.searchText->setText(QString::fromUtf8("nº 250 —"));
     QTest::keyClick(&preview, Qt::Key_F3);
     EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 4);
+    EXPECT_GT(vertical()->value(), 0);
     QTest::keyClick(&preview, Qt::Key_F3); // the only match: it stays
     EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 4);
     preview.searchText->setText("nada assim");
     QTest::keyClick(&preview, Qt::Key_F3);
     EXPECT_EQ(preview.L_Status->text(), QString::fromUtf8("\"nada assim\" não encontrado"));
     EXPECT_EQ(preview.thumbnails->model()->rowCount(), 5);
+}
+
+// In an English or Spanish session the preview's own tool bar follows the session, as the
+// report windows' tool bars do.
+TEST(PreviewInEnglish, TheToolBarFollowsTheSession)
+{
+    frame::testing::RecordingModalUi ui;
+    frame::LanguageDispatcher language;
+    language.setActiveLanguage(3);
+    report::testing::SampleReport sample{400};
+    TF_Preview preview;
+    preview.setReport(sample.report);
+    preview.show();
+    QApplication::processEvents();
+    EXPECT_EQ(preview.B_Sair->text(), "Ex&it");
+    EXPECT_EQ(preview.B_Imprime->text(), "&Print");
+    EXPECT_EQ(preview.AdrockComboBox1->itemText(0), "Page Width");
+    EXPECT_EQ(preview.L_Status->text(), "Page 1 of 5");
+    EXPECT_EQ(preview.searchText->placeholderText(), "Text to find (Ctrl+F)");
+    preview.searchText->setText(QString::fromUtf8("nº 10"));
+    QTest::keyClick(preview.searchText, Qt::Key_Return);
+    frame::testing::keepPicture(preview, "visualizacao-en");
+    preview.close();
+    language.setActiveLanguage(1);
+}
+
+// A page asked for (Ctrl+G) before it is produced is shown once it is; a page past the end of
+// the book, once the production ends, as the last one, and the status says so.
+TEST(PreviewWhileProducing, APageAskedForBeforeItExistsIsShownWhenItComes)
+{
+    frame::testing::RecordingModalUi ui;
+    report::testing::SampleReport sample{4000}; // fifty pages
+    for (const int asked : {40, 70}) {
+        TF_Preview preview;
+        preview.setReport(sample.report);
+        // as soon as the first page shows, while the rest is produced
+        QObject::connect(preview.ppViewer1->cache(), &report::PageCache::pageAdded, &preview, [&](int count) {
+            if (count != 1) return;
+            EXPECT_TRUE(preview.producing());
+            frame::testing::x11Key(preview.NumEdit1, Qt::Key_G, Qt::ControlModifier);
+            frame::testing::x11Keys(preview.NumEdit1, QString::number(asked));
+            frame::testing::x11Key(preview.NumEdit1, Qt::Key_Return);
+        });
+        preview.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(preview.producing());
+        const int pages = preview.ppViewer1->pageCount();
+        ASSERT_GT(pages, 40);
+        ASSERT_LT(pages, 70);
+        EXPECT_EQ(preview.ppViewer1->absolutePageNo(), std::min(asked, pages));
+        if (asked > pages)
+            EXPECT_TRUE(preview.L_Status->text().contains(QString::fromUtf8("a página 70 não existe")))
+                << preview.L_Status->text().toStdString();
+        preview.close();
+    }
 }
 
 } // namespace

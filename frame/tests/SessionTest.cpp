@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "frame/DataModule.h"
 #include "frame/Helpers.h"
+#include "frame/ModalUi.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/testing/QtPrinters.h"
@@ -142,14 +143,22 @@ TEST(Localizer, ReadsTheToolkitTextsBesideTheHostProgram)
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Portuguese]\nGroup By Box=Arraste aqui o cabeçalho de uma coluna\n[English]\n");
+    f.write("[Portuguese]\nGroup By Box=Arraste aqui o cabeçalho de uma coluna\nCancel=Desistir\nOK=Certo\n"
+            "[English]\n");
     f.close();
     {
         TDataModule_Library module;
         EXPECT_TRUE(module.cxLocalizer.isActive());
         EXPECT_EQ(module.cxLocalizer.text("Group By Box"), QString::fromUtf8("Arraste aqui o cabeçalho de uma coluna"));
         EXPECT_EQ(module.cxLocalizer.text("Customize"), "Customize");
+        // Qt's own buttons and the module's boxes take the site's words, over the catalogues of
+        // any language chosen since
+        module.siLangDispatcher_Main.setActiveLanguage(1);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Desistir");
+        EXPECT_EQ(ModalUi::buttonCaption(ModalUi::Button::Ok), "Certo");
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Salvar como"); // not in the file
     }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel"); // gone with the module
     QFile::remove(file);
 }
 

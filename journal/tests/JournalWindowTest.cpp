@@ -17,6 +17,7 @@
 #include "server/testing/QtPrinters.h"
 #include "server/testing/SmallSuite.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -107,14 +108,11 @@ TEST_F(JournalWindowTest, ShowSelectsTheCurrentCompanyAndCloseUpFillsItsBranches
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Diário Geral"));
     EXPECT_TRUE(w.B_Exportar->isVisibleTo(&w));
     EXPECT_EQ(w.DBLookupComboBox1->currentText(), "1 - ALFA DISTRIBUIDORA DE ALIMENTOS LTDA");
-    EXPECT_EQ(w.empresa, 0);
-    EXPECT_TRUE(w.MemoFilial->toPlainText().isEmpty()); // filled only when the list closes or is left
-    EXPECT_TRUE(w.CheckBox1->isChecked() && w.CheckBox2->isChecked());
-    EXPECT_TRUE(w.Label8->isHidden() && w.Label11->isHidden() && w.CheckBox6->isHidden());
-
-    emit w.DBLookupComboBox1->activated(w.DBLookupComboBox1->currentIndex());
+    // its branches at once, as the ledger window shows them
     EXPECT_EQ(branchLines(), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(w.empresa, 1);
+    EXPECT_TRUE(w.CheckBox1->isChecked() && w.CheckBox2->isChecked());
+    EXPECT_TRUE(w.Label8->isHidden() && w.Label11->isHidden() && w.CheckBox6->isHidden());
 
     // an owner of associated companies: its branches without the head office, locked
     choose(2);
@@ -171,6 +169,24 @@ TEST_F(JournalWindowTest, NumberingBoxesShowTheStoredCounters)
     w.CheckBox5->click();
     EXPECT_TRUE(w.CheckBox6->isHidden());
     EXPECT_TRUE(w.readRequest().writeNumbering);
+
+    // another print stores new counters meanwhile: the window shows them when it is active again
+    w.CheckBox5->click();
+    june();
+    w.CheckBox2->click();
+    ASSERT_EQ(w.Label11->text(), "41");
+    const auto storeLastPage = [this](int page) {
+        server::exec(db, QString("UPDATE VORTA_FIS_CONFIGURACAO_EXERCICIO SET ULTIMA_PAGINA = %1 WHERE "
+                                 "CODIGO_EMPRESA = 1 AND DATA_INICIO = '2026-01-01 00:00:00'")
+                             .arg(page));
+    };
+    storeLastPage(70);
+    QEvent activation(QEvent::ActivationChange);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::sendEvent(&w, &activation);
+    EXPECT_EQ(w.Label11->text(), "71");
+    storeLastPage(40); // the database as the other tests find it
 }
 
 TEST_F(JournalWindowTest, ChecksShowTheirMessages)

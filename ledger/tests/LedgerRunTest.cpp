@@ -286,7 +286,11 @@ TEST_F(LedgerRunTest, APeriodWithoutItemsPrintsNoBook)
     r.from = QDate(2025, 3, 1), r.to = QDate(2025, 3, 31);
     out.printAnswer = true;
     for (Output output : {Output::Print, Output::Preview}) EXPECT_THROW(book->run(r, output, out), frame::Abort);
-    EXPECT_EQ(out.informed, (QStringList{"Nenhum lançamento no período", "Nenhum lançamento no período"}));
+    // the message names the range and the period
+    const QString said = QString::fromUtf8("Nenhum lançamento no período: nenhuma conta, objeto de custo ou código da "
+                                           "faixa escolhida (Conta Contábil : 0 a 9999) teve movimento de 01/03/2025 "
+                                           "a 31/03/2025.");
+    EXPECT_EQ(out.informed, (QStringList{said, said}));
     EXPECT_EQ(out.prints + out.previews, 0);
 }
 

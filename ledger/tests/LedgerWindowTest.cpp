@@ -159,13 +159,22 @@ TEST_F(LedgerWindowTest, CompanyChangeFillsAndLocksTheBranchList)
     EXPECT_EQ(branchLines(), QStringList{"2"});
 }
 
-TEST_F(LedgerWindowTest, DefaultCompanyOutsideTheListLeavesTheFirstCompany)
+// A session's company the user may not see shows no company, and the window refuses to make a
+// book: never the book of the list's first company under an empty box.
+TEST_F(LedgerWindowTest, ACompanyOutsideTheListIsRefusedNotReplaced)
 {
     TF_RelRazaoContabil& w = open(7); // not permitted to this user
     EXPECT_EQ(w.DBLookupComboBox1->currentIndex(), -1);
-    EXPECT_EQ(w.Q_Empresa.recNo(), 1);
-    EXPECT_EQ(w.empresa, w.Q_Empresa.field("CODIGO_EMPRESA").asDouble());
-    EXPECT_FALSE(w.MemoFilial->toPlainText().isEmpty());
+    EXPECT_TRUE(w.MemoFilial->toPlainText().isEmpty());
+    for (QToolButton* button : {w.B_Visualiza, w.B_Imprime}) {
+        ui.messages.clear();
+        ui.shownModally.clear();
+        button->click();
+        EXPECT_EQ(ui.messages,
+                  QStringList{QString::fromUtf8("Empresa 7 não encontrada entre as empresas permitidas.")});
+        EXPECT_TRUE(ui.shownModally.isEmpty()); // no preview
+        EXPECT_EQ(ui.printDialogs, 0);
+    }
 }
 
 TEST_F(LedgerWindowTest, KindChoosesItsRangeAndTheFiltersOffered)
@@ -383,7 +392,7 @@ TEST_F(LedgerWindowTest, InEnglishTheToolBarTurnsAndTheWindowsOwnCaptionsStay)
     TF_RelRazaoContabil& w = open(1);
     EXPECT_EQ(w.B_Visualiza->text(), "&View");
     EXPECT_EQ(w.B_Imprime->text(), "&Print");
-    EXPECT_EQ(w.B_Sair->text(), "E&xit");
+    EXPECT_EQ(w.B_Sair->text(), "Ex&it");         // Alt+X is "E&xportar"'s
     EXPECT_EQ(w.B_Exportar->text(), "E&xportar"); // no entry in any language
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Razão Contábil"));
     frame::testing::keepPicture(w, "janela-razao-en");

@@ -3,6 +3,7 @@
 #include "frame/DataModule.h"
 #include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
+#include "frame/testing/X11Keys.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
@@ -101,12 +102,17 @@ TEST_F(SearchDialogTest, ComparisonsAndLetterCase)
         EXPECT_TRUE(dialog.Query.isOpen());
     };
     EXPECT_TRUE(dialog.Open(leafAccounts, 1, 3, 3, pgStyle::pgWordSearch, QString()).isNull());
-    // the search text and the letter case option stay for the next opening
+    // the search text and the letter case option stay for the next opening, and so does the
+    // list they filter: the box never stands over a list it did not filter
     ui.onShow = [&](QDialog&) {
         EXPECT_EQ(dialog.Word_Search->text(), "D'AGUA");
         EXPECT_TRUE(dialog.RadioMaiuscula->isChecked());
+        EXPECT_EQ(dialog.Query.recordCount(), 0);
     };
     dialog.Open(leafAccounts, 1, 3, 3, pgStyle::pgWordSearch, QString());
+    ui.onShow = [&](QDialog&) { EXPECT_EQ(dialog.Query.recordCount(), 2); };
+    dialog.Word_Search->setText("c/c");
+    dialog.Open(leafAccounts, 1, 3, 2, pgStyle::pgWordSearch, QString()); // "Finalizado" as its default
 }
 
 TEST_F(SearchDialogTest, RowidIsHiddenAndTheSortStaysForTheNextSearch)
@@ -158,15 +164,20 @@ TEST_F(SearchDialogTest, KeysOfTheWindow)
     EXPECT_TRUE(dialog.Open(leafAccounts, 1, 3, 3, pgStyle::pgSingle, QString()).isNull());
 }
 
-// Keys as a user presses them: Down from the text into the list, Enter there takes the row;
-// the arrow keys leave the case options alone. Columns show their contents whole.
+// Keys as a user presses them: the arrow keys move among the case options, Down from the text
+// into the list, Enter there takes the row. Columns show their contents whole.
 TEST_F(SearchDialogTest, KeysAndColumnsAsAUserMeetsThem)
 {
     ui.onShow = [&](QDialog&) {
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        QTest::keyClick(dialog.RadioMinuscula, Qt::Key_Down);
-        EXPECT_TRUE(dialog.RadioMaiuscula->isChecked()) << "the arrow changed nothing";
+        dialog.RadioMaiuscula->setFocus();
+        frame::testing::x11Key(dialog.RadioMaiuscula, Qt::Key_Down);
+        EXPECT_TRUE(dialog.RadioMinuscula->isChecked());
+        frame::testing::x11Key(dialog.RadioMinuscula, Qt::Key_Down);
+        EXPECT_TRUE(dialog.RadioIdentico->isChecked());
+        frame::testing::x11Key(dialog.RadioIdentico, Qt::Key_Up);
+        EXPECT_TRUE(dialog.RadioMinuscula->isChecked());
         // every column as wide as its widest text, the descriptions whole
         const QFontMetrics metrics(dialog.DBGrid1->font());
         int widest = 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+class QPrinter;
+
+namespace report {
+class PdfDevice;
+class Producer;
+class Report;
+} // namespace report
+
+namespace forms {
+
+// Whether the print dialog chose a PDF file rather than a printer.
+bool printsToFile(const QPrinter& printer);
+
+// The pages of a report on what the print dialog chose, in its page range. A PDF file is written
+// by the module's own writer, as the command line writes it: many times faster than through the
+// printer, and whole or not at all (a cancelled print leaves the file that was there). With
+// `pdf` given, the file waits under its temporary name for PdfDevice::keep() (a numbered book
+// stores its counters first); else it takes its place at once. Returns the pages produced.
+int printOnChosen(report::Report& report, QPrinter& printer, report::Producer& producer,
+                  std::unique_ptr<report::PdfDevice>* pdf = nullptr);
+
+} // namespace forms
