@@ -1,5 +1,6 @@
 // The preview window driven by keys on a real window (offscreen).
 
+#include "forms/ChosenPrinter.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
 #include "frame/LanguageDispatcher.h"
@@ -8,16 +9,22 @@
 #include "frame/testing/X11Keys.h"
 #include "report/PageCache.h"
 #include "report/PageViewer.h"
+#include "report/Producer.h"
 #include "report/testing/SampleReport.h"
 #include "server/testing/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -268,6 +275,43 @@ TEST(PreviewInEnglish, TheToolBarFollowsTheSession)
     frame::testing::keepPicture(preview, "visualizacao-en");
     preview.close();
     language.setActiveLanguage(1);
+}
+
+// A print to a PDF file goes through the module's writer: whole, in the dialog's page range, and
+// a cancelled one leaves the file that was there as it was.
+TEST(PrintToAFile, WholeInItsRangeOrNotAtAll)
+{
+    report::testing::SampleReport sample{400}; // five pages
+    QTemporaryDir dir;
+    const QString path = dir.filePath("livro.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(forms::printsToFile(printer));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    report::Producer whole;
+    EXPECT_EQ(forms::printOnChosen(sample.report, printer, whole), 5);
+    QProcess info;
+    info.start("pdfinfo", {path});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           2"));
+
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray yesterday = before.readAll();
+    before.close();
+    report::Producer cancelled;
+    int pages = 0;
+    cancelled.progress = [&](int p) { pages = p; };
+    cancelled.cancel = [&] { return pages >= 3; };
+    printer.setPrintRange(QPrinter::AllPages);
+    forms::printOnChosen(sample.report, printer, cancelled);
+    EXPECT_TRUE(cancelled.cancelled());
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), yesterday);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
 }
 
 // A page asked for (Ctrl+G) before it is produced is shown once it is; a page past the end of
