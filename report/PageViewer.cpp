@@ -106,9 +106,10 @@ void PageViewer::setCurrentMatch(int textIndex)
     QScrollBar* v = verticalScrollBar();
     if (box.top() < margin || box.bottom() > viewport()->height() - margin)
         v->setValue(v->value() + int(box.center().y()) - viewport()->height() / 2);
+    // the text's start in sight, a little in from the left (a text box may be wider than the view)
     QScrollBar* h = horizontalScrollBar();
-    if (box.left() < 0 || box.right() > viewport()->width())
-        h->setValue(h->value() + int(box.center().x()) - viewport()->width() / 2);
+    if (box.left() < 0 || box.left() > viewport()->width() - 4 * deadSpace)
+        h->setValue(h->value() + int(box.left()) - deadSpace);
     viewport()->update();
 }
 

@@ -273,6 +273,12 @@ TEST(PreviewInEnglish, TheToolBarFollowsTheSession)
     preview.searchText->setText(QString::fromUtf8("nº 10"));
     QTest::keyClick(preview.searchText, Qt::Key_Return);
     frame::testing::keepPicture(preview, "visualizacao-en");
+    // F3 from match to match down the page, at a larger zoom
+    preview.ppViewer1->setZoomPercentage(150);
+    preview.searchText->setText(QString::fromUtf8("nº 4"));
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&preview, Qt::Key_F3);
+    EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1);
+    frame::testing::keepPicture(preview, "busca-na-pagina");
     preview.close();
     language.setActiveLanguage(1);
 }
