@@ -1,5 +1,5 @@
 #include "db/Database.h"
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 
 #include "db/DatabaseError.h"
 #include "db/PgConnectionUse.h"
@@ -148,7 +148,7 @@ void Database::connect()
     m_adopted = false;
     installProgress();
     if (afterConnect) {
-        auto closeAgain = server::onFailure([this] { detachHandles(); });
+        auto closeAgain = base::onFailure([this] { detachHandles(); });
         afterConnect(*this);
     }
 }
@@ -207,7 +207,7 @@ int Database::together(const std::function<int()>& statements)
             throw DatabaseError(server::lastError(m_handle));
     };
     run(ownTransaction ? "BEGIN" : "SAVEPOINT LIVROS_BLOCO");
-    auto undo = server::onFailure([&] {
+    auto undo = base::onFailure([&] {
         if (ownTransaction) return rollback();
         run("ROLLBACK TO SAVEPOINT LIVROS_BLOCO");
         run("RELEASE SAVEPOINT LIVROS_BLOCO");
@@ -283,7 +283,7 @@ void Database::beginWrite()
         // One writer of the suite's books at a time, as on the file: the lock is the server's
         // and ends with the transaction; another user's is waited for as long as on the file.
         runOnServer("BEGIN");
-        auto rollBack = server::onFailure([this] { rollback(); });
+        auto rollBack = base::onFailure([this] { rollback(); });
         runOnServer("SET LOCAL lock_timeout = '10s'");
         runOnServer("SELECT pg_advisory_xact_lock(8363)");
         return;
@@ -302,7 +302,7 @@ void Database::beginWrite()
 void Database::commit()
 {
     if (m_server) {
-        auto rollBack = server::onFailure([this] { rollback(); });
+        auto rollBack = base::onFailure([this] { rollback(); });
         return runOnServer("COMMIT");
     }
     if (sqlite3_exec(handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -1,9 +1,9 @@
 #include "db/PgStatement.h"
 
+#include "base/ScopeExit.h"
 #include "db/DatabaseError.h"
 #include "db/PgConnectionUse.h"
 #include "db/RowReader.h"
-#include "server/ScopeExit.h"
 #include "server/pg/PgExec.h"
 #include "server/pg/PgSession.h"
 

@@ -1,5 +1,5 @@
 #include "db/Query.h"
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 #include "server/SqlExec.h"
 
 #include "db/Database.h"
@@ -152,7 +152,7 @@ void Query::open()
     if (!returnsRows()) throw DatabaseError("O comando SQL não retorna linhas e não pode ser aberto como consulta.");
     Statement& stmt = *m_statements[0];
     if (m_rowsKeptBehind > 0) {
-        auto closeAgain = server::onFailure([this] { close(); }); // a failed sort leaves it closed
+        auto closeAgain = base::onFailure([this] { close(); }); // a failed sort leaves it closed
         readFromStart(stmt);
         m_open = true;
         applyFilter();
@@ -445,7 +445,7 @@ void Query::setFilter(const QString& expression)
 void Query::setFiltered(bool on)
 {
     const bool was = m_filtered;
-    auto restore = server::onFailure([&] { m_filtered = was; }); // a refused filter leaves the rows as they were
+    auto restore = base::onFailure([&] { m_filtered = was; }); // a refused filter leaves the rows as they were
     m_filtered = on;
     if (m_open) {
         applyFilter();

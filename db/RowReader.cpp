@@ -1,8 +1,8 @@
 #include "db/RowReader.h"
 
+#include "base/NumberText.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "server/NumberText.h"
 #include "server/Session.h"
 #include "server/SqlExec.h"
 
@@ -186,7 +186,7 @@ void RowReader::appendSum(RowSet& rows, Sum& sum)
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c)),
                                                sqlite3_column_bytes(m_stmt, c));
         if (text.isEmpty()) break;
-        const std::optional<double> n = server::parseOracleNumber(text, m_decimal);
+        const std::optional<double> n = base::parseOracleNumber(text, m_decimal);
         if (!n) {
             sqlite3_reset(m_stmt); // the read ends here, as on the statement's own errors
             throw DatabaseError("ORA-01722: invalid number");

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/DecimalSum.h"
 #include "db/Statement.h"
-#include "server/DecimalSum.h"
 #include "server/sql/RunningSums.h"
 
 #include <functional>
@@ -49,7 +49,7 @@ private:
         int column;
         int amount;
         int keys;
-        server::DecimalSum total;
+        base::DecimalSum total;
     };
     // Index of the first key that changed from the row before (all of them on the first row).
     int firstChangedKey();

@@ -2,11 +2,11 @@
 
 #include "frame/Helpers.h"
 
+#include "base/ScopeExit.h"
 #include "db/Query.h"
 #include "forms/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "frame/Failure.h"
 #include "frame/ModalUi.h"
-#include "server/ScopeExit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -140,7 +140,7 @@ void TF_Erro::listInconsistencies()
     record.execute();
     {
         // whatever happens while the list shows or prints, the server's record is cleared
-        auto clear = server::onExit([] {
+        auto clear = base::onExit([] {
             db::Query q;
             q.setSql(QStringList{"BEGIN", "  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;",
                                  "  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;", "END;"}

@@ -1,5 +1,5 @@
 #include "forms/TF_Preview.h"
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -373,7 +373,7 @@ void TF_Preview::NumEdit1Enter()
 void TF_Preview::setVisible(bool visible)
 {
     m_showing = visible;
-    auto shown = server::onExit([this] { m_showing = false; });
+    auto shown = base::onExit([this] { m_showing = false; });
     QDialog::setVisible(visible);
 }
 
@@ -384,7 +384,7 @@ void TF_Preview::produce()
     // A print while the pages are still being produced would run the report's handlers inside
     // this production: printing waits for the pages.
     B_Imprime->setEnabled(false);
-    auto done = server::onExit([this] {
+    auto done = base::onExit([this] {
         m_producing = false;
         B_Imprime->setEnabled(true);
     });
@@ -396,7 +396,7 @@ void TF_Preview::produce()
     // the first pages show while the rest is still being produced, and the window answers
     producer.progress = [](int) { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    auto normal = server::onExit([] { QApplication::restoreOverrideCursor(); });
+    auto normal = base::onExit([] { QApplication::restoreOverrideCursor(); });
     if (database) {
         // a statement the pages wait for lets the events through every tenth of a second, and
         // stops once the window is closed
@@ -413,7 +413,7 @@ void TF_Preview::produce()
             return m_cache.cancelled();
         });
     }
-    auto quiet = server::onExit([this] {
+    auto quiet = base::onExit([this] {
         if (database) database->setProgress({});
     });
     try {

@@ -1,6 +1,6 @@
 #include "forms/TF_Print_Form5.h"
 
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 #include <QScreen>
 
 #include "forms/DelimitedExport.h"
@@ -64,7 +64,7 @@ void TF_Print_Form5::guardedClick(const std::function<void(QObject*)>& handler, 
         if (QWidget* focused = focusWidget()) focused->clearFocus(); // its exit handling runs now
         if (BotaoClicado) throw frame::Abort();
         BotaoClicado = true;
-        auto released = server::onExit([this] { BotaoClicado = false; });
+        auto released = base::onExit([this] { BotaoClicado = false; });
         if (handler) handler(sender);
     });
 }

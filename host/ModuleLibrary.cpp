@@ -1,5 +1,5 @@
 #include "host/ModuleLibrary.h"
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 
 #include <QCoreApplication>
 #include <dlfcn.h>
@@ -27,7 +27,7 @@ ModuleLibrary::ModuleLibrary(const QString& path)
     if (!m_handle)
         throw std::runtime_error(
             QString("não foi possível carregar o módulo %1: %2").arg(path, dlerror()).toStdString());
-    auto unload = server::onFailure([this] { dlclose(m_handle); });
+    auto unload = base::onFailure([this] { dlclose(m_handle); });
     resolve(m_handle, "DBSync", DBSync);
     resolve(m_handle, "Ex_F_RelRazaoContabil", Ex_F_RelRazaoContabil);
     resolve(m_handle, "Ex_F_RelDiarioGeral", Ex_F_RelDiarioGeral);

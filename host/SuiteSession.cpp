@@ -1,5 +1,5 @@
 #include "host/SuiteSession.h"
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -18,7 +18,7 @@ SuiteSession::SuiteSession(const QString& database, bool create, int company, co
         options.user = user;
         m_db = server::openSession(database, options);
     }
-    auto closeAgain = server::onFailure([this] {
+    auto closeAgain = base::onFailure([this] {
         server::closeSession(m_db);
         server::pg::closeServerSession(m_server);
     });

@@ -5,6 +5,7 @@
 
 #include "forms/CounterWriteBack.h"
 
+#include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "forms/BookBranches.h"
 #include "forms/BookOutput.h"
@@ -12,7 +13,6 @@
 #include "frame/Helpers.h"
 #include "frame/TaggedValue.h"
 #include "journal/JournalLayout.h"
-#include "server/ScopeExit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,7 +89,7 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
         // the read ends with the book, even one left half-way: a read left open keeps an old
         // view of the database, from which the counters could not be written.
         const bool forward = output != JournalRequest::Output::Export;
-        auto endReading = server::onExit([&] {
+        auto endReading = base::onExit([&] {
             if (forward) data.Q_Relatorio.close();
         });
         openItems(forward ? std::numeric_limits<int>::max() : 0);

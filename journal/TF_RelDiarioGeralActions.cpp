@@ -1,8 +1,8 @@
 // What the journal window does when it is shown and when the user works its controls: the
 // company and its branches, the branch search, the numbering and the run behind the tool bar.
 
+#include "base/ScopeExit.h"
 #include "journal/TF_RelDiarioGeral.h"
-#include "server/ScopeExit.h"
 
 #include "db/Query.h"
 #include "forms/MaskedDateEdit.h"
@@ -189,7 +189,7 @@ void TF_RelDiarioGeral::runJournal(JournalRequest::Output output, QObject* sende
     forms::WindowBookOutput to(*this, printer, MemoFilial, sender, *book.data.Q_Empresa.database());
     // the counters the next print starts from, after whatever this one stored
     m_running = true;
-    auto reread = server::onExit([this] {
+    auto reread = base::onExit([this] {
         m_running = false;
         if (!CheckBox5->isChecked()) return;
         try {

@@ -1,10 +1,10 @@
 #include "ledger/LedgerBook.h"
 
+#include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "ledger/ClassificationLayout.h"
 #include "ledger/DetailedLayout.h"
 #include "ledger/SummaryLayout.h"
-#include "server/ScopeExit.h"
 
 namespace ledger {
 
@@ -15,7 +15,7 @@ namespace {
 auto walkFromFirst(db::Query& q)
 {
     q.first();
-    return server::onExit([&q] {
+    return base::onExit([&q] {
         if (q.isOpen()) q.first();
     });
 }

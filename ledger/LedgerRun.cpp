@@ -5,9 +5,9 @@
 #include "forms/BookOutput.h"
 #include "ledger/LedgerBook.h"
 
+#include "base/ScopeExit.h"
 #include "forms/CounterWriteBack.h"
 #include "ledger/FirstAccountPart.h"
-#include "server/ScopeExit.h"
 
 #include "db/Database.h"
 #include "frame/Failure.h"
@@ -122,7 +122,7 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
         // Rows read as the pages need them end their read of the database with the book, even
         // a book left half-way (a preview closed early): a read left open keeps an old view of
         // the database, from which the counters could not be written.
-        auto endReading = server::onExit([this] {
+        auto endReading = base::onExit([this] {
             if (data.rowsKeptBehind == 0) return;
             data.Q_Relatorio.close();
             data.Q_Relatorio2.close();
@@ -421,7 +421,7 @@ void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
             db::Query& q = data.Q_Resumo;
             q.setFilter("LINHA = 1");
             q.setFiltered(true);
-            auto whole = server::onExit([&q] { q.setFiltered(false); }); // the summary is whole again
+            auto whole = base::onExit([&q] { q.setFiltered(false); }); // the summary is whole again
             CalculaSaldoFinalResumo();
             to.exportRows(q, summaryFields(), {});
             return;

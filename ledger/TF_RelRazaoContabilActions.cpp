@@ -2,10 +2,10 @@
 // company and branch list, the kind and its ranges, the filters, the numbering, the cost-object
 // attributes, the searches, the height adjustment and the run behind the tool bar.
 
+#include "base/ScopeExit.h"
 #include "forms/BookOutput.h"
 #include "ledger/LedgerSearches.h"
 #include "ledger/TF_RelRazaoContabil.h"
-#include "server/ScopeExit.h"
 
 #include "db/Query.h"
 #include "forms/MaskedDateEdit.h"
@@ -482,7 +482,7 @@ void TF_RelRazaoContabil::runLedger(LedgerRequest::Output output)
                                                                : static_cast<QObject*>(bExportarPDF);
     forms::WindowBookOutput to(*this, printer, MemoFilial, sender, *book.data.Q_Empresa.database());
     // a summary of kinds 0 to 2 spans every classification, and says so in its fields
-    auto showClassificationRange = server::onExit([&] {
+    auto showClassificationRange = base::onExit([&] {
         if (request.groupAll && request.kind != Kind::Classification) {
             Edit1->setText(book.request.classificationFrom);
             Edit2->setText(book.request.classificationTo);
@@ -490,7 +490,7 @@ void TF_RelRazaoContabil::runLedger(LedgerRequest::Output output)
     });
     // the counters the next print starts from, after whatever this one stored
     m_running = true;
-    auto reread = server::onExit([this] {
+    auto reread = base::onExit([this] {
         m_running = false;
         if (!CheckBox5->isChecked()) return;
         try {

@@ -1,5 +1,5 @@
 #include "server/Schema.h"
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 
 #include "server/SqlExec.h"
 
@@ -255,7 +255,7 @@ CREATE TEMP TABLE IF NOT EXISTS VORTA_VORTA_SESSION (
 void createSchema(sqlite3* db)
 {
     exec(db, "BEGIN");
-    auto rollback = onFailure([db] { exec(db, "ROLLBACK"); });
+    auto rollback = base::onFailure([db] { exec(db, "ROLLBACK"); });
     exec(db, ddl);
     exec(db, QString("PRAGMA user_version = %1").arg(schemaVersion));
     exec(db, "COMMIT");
@@ -264,7 +264,7 @@ void createSchema(sqlite3* db)
 void upgradeSchema(sqlite3* db, int fromVersion)
 {
     exec(db, "BEGIN IMMEDIATE");
-    auto rollback = onFailure([db] { exec(db, "ROLLBACK"); });
+    auto rollback = base::onFailure([db] { exec(db, "ROLLBACK"); });
     if (fromVersion < 2) {
         // the stored balances behind a view that stands the opening balances before every period
         exec(db, "ALTER TABLE VORTA_FIS_SALDO_CONTA RENAME TO VORTA_FIS_SALDO_CONTA_DIA");

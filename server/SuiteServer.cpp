@@ -1,5 +1,5 @@
 #include "server/SuiteServer.h"
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 
 #include "server/Schema.h"
 #include "server/Session.h"
@@ -98,7 +98,7 @@ sqlite3* openSession(const QString& path, const SessionOptions& options)
         sqlite3_close(db);
         throw ServerError(QString("Não foi possível abrir o banco de dados %1: %2").arg(path, message));
     }
-    auto closeAgain = onFailure([db] { closeSession(db); });
+    auto closeAgain = base::onFailure([db] { closeSession(db); });
     {
         sqlite3_busy_timeout(db, 10000);
         sqlite3_extended_result_codes(db, 1);

@@ -2,6 +2,7 @@
 // works it: what the show steps choose, what each control shows, hides or clears, the height
 // adjustment, the searches and a run from the tool bar.
 
+#include "base/ScopeExit.h"
 #include "forms/MaskedDateEdit.h"
 #include "forms/RadioGroup.h"
 #include "forms/TF_Exportar.h"
@@ -14,7 +15,6 @@
 #include "ledger/TF_RelRazaoContabil.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "report/PageViewer.h"
-#include "server/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoData.h"
@@ -447,7 +447,7 @@ TEST_F(LedgerWindowTest, AFailureWhileThePreviewReadsTheRestIsShown)
                              .arg(to, from));
     };
     setId(item, "'x1'");
-    auto restore = server::onExit([&] { setId("'x1'", item); }); // the suite's other tests share the file
+    auto restore = base::onExit([&] { setId("'x1'", item); }); // the suite's other tests share the file
 
     TF_RelRazaoContabil& w = open(1);
     w.AdrockDateTimeEdit1->setDate(QDate(2026, 6, 1));

@@ -1,7 +1,7 @@
 #include "server/demo/DemoData.h"
 
+#include "base/ScopeExit.h"
 #include "server/Schema.h"
-#include "server/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/demo/DemoLogo.h"
@@ -834,7 +834,7 @@ namespace {
 DemoSummary writeDemoServer(const QString& uri, const DemoOptions& options)
 {
     pg_conn* server = pg::openSession(uri); // refused before the long work when unreachable
-    auto disconnect = onExit([server] { pg::closeSession(server); });
+    auto disconnect = base::onExit([server] { pg::closeSession(server); });
     QTemporaryDir folder;
     if (!folder.isValid()) throw ServerError("Não foi possível criar uma pasta temporária: " + folder.errorString());
     const DemoSummary summary = writeDemoDatabase(folder.filePath("demo.db"), options);
@@ -842,7 +842,7 @@ DemoSummary writeDemoServer(const QString& uri, const DemoOptions& options)
     readOnly.readOnly = true;
     readOnly.create = false;
     sqlite3* file = openSession(folder.filePath("demo.db"), readOnly);
-    auto closeFile = onExit([file] { closeSession(file); });
+    auto closeFile = base::onExit([file] { closeSession(file); });
     pg::copySuiteDatabase(file, server);
     return summary;
 }
@@ -861,7 +861,7 @@ DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options)
     const auto removeWithCompanions = [](const QString& file) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(file + suffix);
     };
-    auto discard = onFailure([&] { removeWithCompanions(partial); });
+    auto discard = base::onFailure([&] { removeWithCompanions(partial); });
     SessionOptions sessionOptions;
     sessionOptions.user = "DEMO";
     sqlite3* db = openSession(partial, sessionOptions);

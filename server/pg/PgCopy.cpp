@@ -1,6 +1,6 @@
 #include "server/pg/PgCopy.h"
 
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/pg/PgExec.h"
 #include "server/pg/PgSchema.h"
@@ -71,7 +71,7 @@ long long copyTable(sqlite3* from, pg_conn* to, const ServerTable& table, long l
     const QString select = QString("SELECT * FROM %1").arg(table.flatName);
     if (sqlite3_prepare_v2(from, select.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
         throw ServerError(lastError(from));
-    auto finalize = onExit([stmt] { sqlite3_finalize(stmt); });
+    auto finalize = base::onExit([stmt] { sqlite3_finalize(stmt); });
 
     const QString copy = QString("COPY %1 (%2) FROM STDIN").arg(table.name, table.columns.join(", "));
     PGresult* started = PQexec(to, copy.toUtf8().constData());
@@ -79,7 +79,7 @@ long long copyTable(sqlite3* from, pg_conn* to, const ServerTable& table, long l
     const QString message = ok ? QString() : errorOf(started);
     PQclear(started);
     if (!ok) throw ServerError(message);
-    auto abandon = onFailure([to] {
+    auto abandon = base::onFailure([to] {
         try {
             endCopy(to, "cópia interrompida");
         } catch (...) {}
@@ -126,7 +126,7 @@ long long copyTable(sqlite3* from, pg_conn* to, const ServerTable& table, long l
 void copySuiteDatabase(sqlite3* from, pg_conn* to, const std::function<void(long long)>& progress)
 {
     exec(to, "BEGIN");
-    auto rollback = onFailure([to] {
+    auto rollback = base::onFailure([to] {
         try {
             exec(to, "ROLLBACK");
         } catch (...) {}

@@ -1,7 +1,7 @@
 #include "server/pg/PgSchema.h"
 
+#include "base/ScopeExit.h"
 #include "server/Schema.h"
-#include "server/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/pg/OracleFunctions.h"
@@ -61,7 +61,7 @@ const FileSchema& fileSchema()
     static const FileSchema schema = [] {
         FileSchema s;
         sqlite3* db = server::openSession(":memory:");
-        auto close = onExit([db] { server::closeSession(db); });
+        auto close = base::onExit([db] { server::closeSession(db); });
         static const QRegularExpression index(
             R"(CREATE INDEX (?:IF NOT EXISTS )?(?:temp\.)?(\w+) ON (\w+) \(([^)]*)\))");
         for (const char* catalog : {"sqlite_schema", "sqlite_temp_schema"}) {

@@ -1,6 +1,6 @@
 #include "server/pg/PgSession.h"
 
-#include "server/ScopeExit.h"
+#include "base/ScopeExit.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/pg/PgSchema.h"
@@ -183,7 +183,7 @@ void prepareSession(ServerSession* session)
 ServerSession* openServerSession(const QString& uri, const QString& user)
 {
     auto* session = new ServerSession;
-    auto discard = onFailure([session] { closeServerSession(session); });
+    auto discard = base::onFailure([session] { closeServerSession(session); });
     session->uri = displayUri(uri);
     session->user = user.isEmpty() ? defaultUser() : user.toUpper();
     session->connection = openSession(uri);

@@ -1,7 +1,7 @@
 // The ledger's balance brought forward (VORTA_FIS.PKG_RAZAO_CONTABIL), computed from the stored
 // daily balances (VORTA_FIS.SALDO_CONTA): the sum of the movements of a selection before a day.
 
-#include "server/NumberText.h"
+#include "base/NumberText.h"
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
@@ -18,7 +18,7 @@ std::optional<double> classificationNumber(const QString& c)
     if (c.isEmpty()) return std::nullopt;
     QString rest = c.mid(1);
     rest.remove('.');
-    return parseOracleNumber(c.left(1) + '.' + rest, '.');
+    return base::parseOracleNumber(c.left(1) + '.' + rest, '.');
 }
 
 void fnClassificationNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -78,7 +78,7 @@ QString costObjectsJson(Session& s, std::optional<double> from, std::optional<do
                       : "SELECT CODIGO_OBJETO_CUSTO FROM VORTA_GER_OBJETO_CUSTO WHERE " + range;
     Statement q(s, sql);
     q.bind(1, from).bind(2, to);
-    while (q.step()) codes << oracleNumberText(q.number(0));
+    while (q.step()) codes << base::oracleNumberText(q.number(0));
     return "[" + codes.join(',') + "]";
 }
 

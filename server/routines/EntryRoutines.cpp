@@ -1,7 +1,7 @@
 // Routines of the accounting entries (VORTA_FIS.PKG_LANCAMENTO_CONTABIL) and the cost-object
 // description (VORTA_MAT).
 
-#include "server/NumberText.h"
+#include "base/NumberText.h"
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
@@ -88,9 +88,9 @@ template <bool CostObject> void contraPartida(sqlite3_context* ctx, int, sqlite3
             if (i.type != type && !leftOut.contains(i.account)) counter = &i, ++count;
         if (count == 0) return sqlite3_result_null(ctx);
         if (count > 1) return resultText(ctx, "DIVERSOS");
-        if (!CostObject) return resultText(ctx, oracleNumberText(counter->account));
+        if (!CostObject) return resultText(ctx, base::oracleNumberText(counter->account));
         if (!counter->costObject) return sqlite3_result_null(ctx);
-        resultText(ctx, oracleNumberText(*counter->costObject));
+        resultText(ctx, base::oracleNumberText(*counter->costObject));
     });
 }
 

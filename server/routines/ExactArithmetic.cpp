@@ -3,8 +3,8 @@
 // every later sum carries into a written figure. A date plus or minus a number of days is a
 // date, and the difference of two dates a number of days, as in Oracle.
 
-#include "server/DecimalSum.h"
-#include "server/NumberText.h"
+#include "base/DecimalSum.h"
+#include "base/NumberText.h"
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
@@ -41,7 +41,7 @@ double exactSum(double a, double b, int sign)
     if (b == 0) return a;
     if (a == 0) return sign * b;
     if (!fitsDecimalSum(a) || !fitsDecimalSum(b)) return a + sign * b;
-    DecimalSum sum;
+    base::DecimalSum sum;
     sum.add(a);
     sum.add(b, sign);
     return sum.value();
@@ -52,7 +52,7 @@ std::optional<QDateTime> dateOperand(sqlite3_value* v)
     if (!isText(v)) return std::nullopt;
     const std::string_view t = utf8(v);
     if (t.size() < 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-    return parseIsoDate(QString::fromUtf8(t.data(), qsizetype(t.size())));
+    return base::parseIsoDate(QString::fromUtf8(t.data(), qsizetype(t.size())));
 }
 
 constexpr double secondsPerDay = 86400;
@@ -80,12 +80,12 @@ template <int sign> void fnAddSubtract(sqlite3_context* ctx, int, sqlite3_value*
                 return resultNumber(ctx, double(other->secsTo(*date)) / secondsPerDay);
             }
             const auto days = optNumber(argv[1], s);
-            return resultText(ctx, isoDateText(plusDays(*date, sign * *days)));
+            return resultText(ctx, base::isoDateText(plusDays(*date, sign * *days)));
         }
         if (const auto date = dateOperand(argv[1])) {
             if (sign < 0) throw RoutineError{"ORA-00932: inconsistent datatypes: expected NUMBER got DATE"};
             const auto days = optNumber(argv[0], s);
-            return resultText(ctx, isoDateText(plusDays(*date, *days)));
+            return resultText(ctx, base::isoDateText(plusDays(*date, *days)));
         }
         const auto a = optNumber(argv[0], s), b = optNumber(argv[1], s);
         if (!a || !b) return sqlite3_result_null(ctx);

@@ -1,7 +1,7 @@
-// SUM as Oracle computes it, exact to the cent (see DecimalSum). Serves as an aggregate and as
+// SUM as Oracle computes it, exact to the cent (see base::DecimalSum). Serves as an aggregate and as
 // a window function.
 
-#include "server/DecimalSum.h"
+#include "base/DecimalSum.h"
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
@@ -13,14 +13,14 @@ namespace {
 
 // Kept in SQLite's aggregate memory, which starts zeroed and is aligned for 8 bytes only: the
 // 128-bit sum wants 16, so the sum is copied in and out rather than used in place.
-DecimalSum load(const void* memory)
+base::DecimalSum load(const void* memory)
 {
-    DecimalSum a;
+    base::DecimalSum a;
     std::memcpy(static_cast<void*>(&a), memory, sizeof a);
     return a;
 }
 
-void store(void* memory, const DecimalSum& a)
+void store(void* memory, const base::DecimalSum& a)
 {
     std::memcpy(memory, static_cast<const void*>(&a), sizeof a);
 }
@@ -28,9 +28,9 @@ void store(void* memory, const DecimalSum& a)
 void add(sqlite3_context* ctx, sqlite3_value* v, int sign)
 {
     if (isNull(v)) return;
-    void* memory = sqlite3_aggregate_context(ctx, sizeof(DecimalSum));
+    void* memory = sqlite3_aggregate_context(ctx, sizeof(base::DecimalSum));
     if (!memory) return;
-    DecimalSum a = load(memory);
+    base::DecimalSum a = load(memory);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         a.add(static_cast<long long>(sqlite3_value_int64(v)), sign);
@@ -61,7 +61,7 @@ void result(sqlite3_context* ctx)
 {
     const void* memory = sqlite3_aggregate_context(ctx, 0);
     if (!memory) return sqlite3_result_null(ctx);
-    const DecimalSum a = load(memory);
+    const base::DecimalSum a = load(memory);
     if (a.empty()) return sqlite3_result_null(ctx);
     sqlite3_result_double(ctx, a.value());
 }

@@ -2,7 +2,7 @@
 // NULL, positions count from 1 (0 too, negative from the end), numbers read and written with
 // the session's national settings.
 
-#include "server/NumberText.h"
+#include "base/NumberText.h"
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
@@ -191,16 +191,16 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         int type = sqlite3_value_type(argv[0]);
         if (type == SQLITE_TEXT) {
             QString t = text(argv[0], s);
-            if (auto date = parseIsoDate(t)) {
-                auto out = formatOracleDate(*date, format.value_or(s.nls.dateFormat));
+            if (auto date = base::parseIsoDate(t)) {
+                auto out = base::formatOracleDate(*date, format.value_or(s.nls.dateFormat));
                 if (!out) throw RoutineError{"ORA-01821: date format not recognized"};
                 return resultText(ctx, *out);
             }
             if (!format) return resultText(ctx, t);
         }
         auto n = optNumber(argv[0], s);
-        if (!format) return resultText(ctx, oracleNumberText(*n, s.nls.decimal));
-        auto out = formatOracleNumber(*n, *format, s.nls.decimal, s.nls.group);
+        if (!format) return resultText(ctx, base::oracleNumberText(*n, s.nls.decimal));
+        auto out = base::formatOracleNumber(*n, *format, s.nls.decimal, s.nls.group);
         if (!out) throw RoutineError{"ORA-01481: invalid number format model"};
         resultText(ctx, *out);
     });
@@ -221,11 +221,11 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         Session& s = sessionOf(ctx);
         auto t = optText(argv[0], s);
         if (!t) return sqlite3_result_null(ctx);
-        if (auto iso = parseIsoDate(*t); iso && argc == 1) return resultText(ctx, isoDateText(*iso));
+        if (auto iso = base::parseIsoDate(*t); iso && argc == 1) return resultText(ctx, base::isoDateText(*iso));
         QString format = argc > 1 ? optText(argv[1], s).value_or(s.nls.dateFormat) : s.nls.dateFormat;
-        auto date = parseOracleDate(*t, format);
+        auto date = base::parseOracleDate(*t, format);
         if (!date) throw RoutineError{"ORA-01861: literal does not match format string"};
-        resultText(ctx, isoDateText(*date));
+        resultText(ctx, base::isoDateText(*date));
     });
 }
 
@@ -270,11 +270,11 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         Session& s = sessionOf(ctx);
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
-            if (auto date = parseIsoDate(text(argv[0], s))) {
-                if (argc < 2) return resultText(ctx, isoDateText(QDateTime(date->date(), QTime(0, 0))));
+            if (auto date = base::parseIsoDate(text(argv[0], s))) {
+                if (argc < 2) return resultText(ctx, base::isoDateText(QDateTime(date->date(), QTime(0, 0))));
                 const auto model = optText(argv[1], s);
                 if (!model) return sqlite3_result_null(ctx);
-                return resultText(ctx, isoDateText(truncatedDate(*date, *model)));
+                return resultText(ctx, base::isoDateText(truncatedDate(*date, *model)));
             }
         }
         double v = *optNumber(argv[0], s);
@@ -371,8 +371,8 @@ void fnUser(sqlite3_context* ctx, int, sqlite3_value**)
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
     QDateTime now = QDateTime::currentDateTime();
-    resultText(ctx,
-               isoDateText(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
+    resultText(ctx, base::isoDateText(
+                        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
 }
 
 } // namespace

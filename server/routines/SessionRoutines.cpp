@@ -1,7 +1,7 @@
 // Routines of the VORTA schema (session company, national settings, error texts) and of the
 // accounting control (inconsistencies, released closings).
 
-#include "server/NumberText.h"
+#include "base/NumberText.h"
 #include "server/routines/Registry.h"
 #include "server/routines/SqlValue.h"
 
@@ -126,13 +126,13 @@ void verificaLiberacao(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (pending.step() && pending.number(0) > 0)
             throw RoutineError{QString("ORA-20100: CTB_ONLINE - A contabilização on-line da empresa %1 falhou com %2 "
                                        "inconsistência(s).")
-                                   .arg(oracleNumberText(*company), oracleNumberText(pending.number(0)))};
+                                   .arg(base::oracleNumberText(*company), base::oracleNumberText(pending.number(0)))};
         Statement q(s, "SELECT DISTINCT DATA FROM VORTA_FIS_LIBERACAO_FECHAMENTO "
                        "WHERE CODIGO_EMPRESA = ?1 AND DATA >= ?2 AND IFNULL(REPROCESSADO, 0) = 0 ORDER BY DATA");
         q.bind(1, *company).bind(2, *from);
         QStringList days;
         while (q.step()) {
-            auto date = parseIsoDate(q.text(0));
+            auto date = base::parseIsoDate(q.text(0));
             days << (date ? date->toString("dd/MM/yyyy") : q.text(0));
         }
         resultText(ctx, days.join(", "));

@@ -1,6 +1,6 @@
 #include "server/routines/SqlValue.h"
 
-#include "server/NumberText.h"
+#include "base/NumberText.h"
 #include "server/SqlExec.h"
 
 namespace server::routines {
@@ -13,7 +13,7 @@ QString text(sqlite3_value* v, const Session& s)
     case SQLITE_INTEGER:
         return QString::number(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-        return oracleNumberText(sqlite3_value_double(v), s.nls.decimal);
+        return base::oracleNumberText(sqlite3_value_double(v), s.nls.decimal);
     default:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     }
@@ -38,7 +38,7 @@ std::optional<double> optNumber(sqlite3_value* v, const Session& s)
     default: {
         QString t = text(v, s);
         if (t.isEmpty()) return std::nullopt;
-        auto n = parseOracleNumber(t, s.nls.decimal);
+        auto n = base::parseOracleNumber(t, s.nls.decimal);
         if (!n) throw RoutineError{"ORA-01722: invalid number"};
         return n;
     }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace server {
+namespace base {
 
 // A number as Oracle writes it without a format: no exponent for ordinary magnitudes, no
 // trailing zeros, no ".0" on whole numbers, no zero before the decimal mark (.5).
@@ -27,4 +27,4 @@ std::optional<QDateTime> parseIsoDate(const QString& text);
 std::optional<QString> formatOracleDate(const QDateTime& dt, const QString& format);
 std::optional<QDateTime> parseOracleDate(const QString& text, const QString& format);
 
-} // namespace server
+} // namespace base

@@ -1,9 +1,9 @@
-#include "server/NumberText.h"
+#include "base/NumberText.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
-namespace server {
+namespace base {
 
 QString oracleNumberText(double value, QChar decimal)
 {
@@ -247,4 +247,4 @@ std::optional<QDateTime> parseOracleDate(const QString& text, const QString& for
     return QDateTime(d, tm);
 }
 
-} // namespace server
+} // namespace base

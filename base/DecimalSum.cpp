@@ -1,4 +1,4 @@
-#include "server/DecimalSum.h"
+#include "base/DecimalSum.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace server {
+namespace base {
 
 namespace {
 
@@ -81,4 +81,4 @@ double DecimalSum::value() const
     return value;
 }
 
-} // namespace server
+} // namespace base

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace server {
+namespace base {
 
 __extension__ typedef __int128 Int128; // a GCC and Clang extension, on purpose
 
@@ -24,4 +24,4 @@ private:
     long long m_count = 0;
 };
 
-} // namespace server
+} // namespace base

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-namespace server {
+namespace base {
 
 // Runs a clean-up when the scope ends: always (onExit) or only when it ends by a failure
 // (onFailure), in place of try / clean up / rethrow.
@@ -50,4 +50,4 @@ template <typename F> [[nodiscard]] ScopeExit<F> onFailure(F f)
     return ScopeExit<F>(std::move(f), true);
 }
 
-} // namespace server
+} // namespace base
