@@ -180,14 +180,11 @@ std::vector<std::unique_ptr<Statement>> Database::prepare(const QString& oracleS
         throw DatabaseError(QString::fromUtf8(e.what()));
     }
     std::vector<std::unique_ptr<Statement>> statements;
-    for (qsizetype i = 0; i < translation.statements.size(); ++i) {
-        if (m_server)
-            statements.push_back(std::make_unique<PgStatement>(
-                m_server, translation.statements[i], translation.parameters[i], [this] { return cancelRequested(); }));
-        else
-            statements.push_back(
-                std::make_unique<SqliteStatement>(m_handle, translation.statements[i], translation.runningSums[i]));
-    }
+    for (const server::sql::PostgresText& p : translation.forPostgres)
+        statements.push_back(
+            std::make_unique<PgStatement>(m_server, p.text, p.parameters, [this] { return cancelRequested(); }));
+    for (const server::sql::SqliteText& s : translation.forSqlite)
+        statements.push_back(std::make_unique<SqliteStatement>(m_handle, s));
     return statements;
 }
 

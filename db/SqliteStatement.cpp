@@ -45,10 +45,9 @@ void bindValue(sqlite3_stmt* stmt, int i, const Value& v)
 
 } // namespace
 
-SqliteStatement::SqliteStatement(sqlite3* handle, const QString& sql, server::sql::RunningSums sums)
-    : m_handle(handle), m_sums(std::move(sums))
+SqliteStatement::SqliteStatement(sqlite3* handle, const server::sql::SqliteText& sql) : m_handle(handle)
 {
-    const QByteArray utf8 = sql.toUtf8();
+    const QByteArray utf8 = sql.textForReader(m_sums).toUtf8();
     const char* tail = nullptr;
     server::ConnectionLock lock(handle);
     if (sqlite3_prepare_v3(handle, utf8.constData(), utf8.size(), SQLITE_PREPARE_PERSISTENT, &m_stmt, &tail)

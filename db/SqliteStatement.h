@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Statement.h"
-#include "server/sql/RunningSums.h"
+#include "server/sql/SqliteText.h"
 
 #include <QStringList>
 
@@ -14,9 +14,9 @@ namespace db {
 class SqliteStatement : public Statement
 {
 public:
-    // Prepares one statement already in SQLite's dialect; refuses a text of two. Its reader
-    // adds up `sums`.
-    SqliteStatement(sqlite3* handle, const QString& sql, server::sql::RunningSums sums = {});
+    // Prepares one statement already in SQLite's dialect; refuses a text of two. Its reader adds
+    // up the running sums the text leaves to it.
+    SqliteStatement(sqlite3* handle, const server::sql::SqliteText& sql);
     ~SqliteStatement() override;
     bool returnsRows() const override;
     std::unique_ptr<RowSource> read(const ParamLookup& params, std::function<void(int)> fetched,

@@ -56,16 +56,10 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (a.has("translate")) {
         if (a.positional().size() != 1) throw UsageError("informe exatamente um texto SQL");
         const auto dialect = a.has("postgres") ? server::sql::Dialect::Postgres : server::sql::Dialect::Sqlite;
-        const auto translation = server::sql::translate(a.positional()[0], server::Catalog::suite(), dialect);
-        for (qsizetype i = 0; i < translation.statements.size(); ++i) {
-            out << translation.statements[i] << ";\n";
-            // the sums its reader adds up in place of the NULLs the statement delivers
-            for (const auto& sum : i < translation.runningSums.size() ? translation.runningSums[i].columns
-                                                                      : std::vector<server::sql::RunningSum>{})
-                out << "-- " << sum.name << ": soma acumulada de " << sum.amount << " na leitura das linhas"
-                    << (sum.keys ? ", por " + translation.runningSums[i].partition.mid(0, sum.keys).join(", ") : "")
-                    << "\n";
-        }
+        // each statement, and the sums its reader adds up in place of the NULLs it delivers
+        for (const QString& statement :
+             server::sql::translate(a.positional()[0], server::Catalog::suite(), dialect).shown())
+            out << statement << "\n";
         return 0;
     }
     if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
@@ -78,9 +72,10 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (a.has("plan")) {
         if (!session.file()) throw UsageError("--plan mostra o plano do servidor embutido: informe um arquivo");
         // the plan of the statement the embedded server runs
-        const QStringList statements = server::sql::translate(a.positional()[0]).statements;
         q.setSql("SELECT 1 FROM DUAL"); // parameters only
-        for (const QString& statement : statements) {
+        for (const server::sql::SqliteText& translated : server::sql::translate(a.positional()[0]).forSqlite) {
+            server::sql::RunningSums sums; // the plan is the same with the sums left to the reader
+            const QString statement = translated.textForReader(sums);
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v2(session.file(), ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1, &stmt,
                                    nullptr)

@@ -248,7 +248,9 @@ TEST_F(QueryTest, RunningSumsReadAlongTheRowsAreTheWindowsValues)
     };
     for (const Case& c : cases) {
         const auto translation = server::sql::translate(c.sql);
-        EXPECT_EQ(int(translation.runningSums[0].columns.size()), c.taken) << c.sql.toStdString();
+        server::sql::RunningSums sums;
+        translation.forSqlite[0].textForReader(sums);
+        EXPECT_EQ(int(sums.columns.size()), c.taken) << c.sql.toStdString();
         // wrapped, the windows are SQLite's own (and the columns of one name renamed)
         EXPECT_EQ(read(c.sql), read("SELECT * FROM (" + c.sql + ")")) << c.sql.toStdString();
     }

@@ -194,7 +194,9 @@ TEST_F(NothingLostTest, AFullDiskLeavesThePreviousBookAndTheCountersAsTheyWere)
 }
 
 // The disk filling during the very last writes of a file: at every size of room from 17 KiB
-// short of the file's end up to its end, the file fails whole and the counters stay.
+// short of the file's end up to its end, the file fails whole and the counters stay. (The file's
+// size is known to a byte or so: the print time's digits choose the PDF's glyphs, and the
+// numbered book prints its page numbers; the room right at the end is left out.)
 TEST_F(NothingLostTest, ADiskThatFillsAtTheFilesEndFailsTheFileWhole)
 {
     const int lastPage = storedLastPage();
@@ -205,7 +207,7 @@ TEST_F(NothingLostTest, ADiskThatFillsAtTheFilesEndFailsTheFileWhole)
     const QString book = dir.filePath("livro.out");
     for (const char* output : {"--pdf", "--dump", "--csv"}) {
         SCOPED_TRACE(output);
-        const Outcome whole = livros(january() << output << book); // the size it takes, unnumbered
+        const Outcome whole = livros(january() << "--numbering" << output << book); // its size, nothing stored
         ASSERT_EQ(whole.code, 0) << whole.err.toStdString();
         const qint64 size = QFileInfo(book).size();
         QFile previous(book);
@@ -214,7 +216,7 @@ TEST_F(NothingLostTest, ADiskThatFillsAtTheFilesEndFailsTheFileWhole)
         previous.close();
         const QByteArray yesterday = digest(book);
         const int blocks = int((size + 1023) / 1024); // ulimit -f counts KiB
-        for (int room = std::max(0, blocks - 17); room < blocks; ++room) {
+        for (int room = std::max(0, blocks - 17); room < blocks - 1; ++room) {
             SCOPED_TRACE(room);
             const Outcome r = onAFullDisk(numbered() << output << book, room);
             EXPECT_EQ(r.code, 1) << r.err.toStdString();
@@ -222,9 +224,9 @@ TEST_F(NothingLostTest, ADiskThatFillsAtTheFilesEndFailsTheFileWhole)
             EXPECT_EQ(digest(book), yesterday);
             EXPECT_EQ(storedLastPage(), lastPage);
         }
-        const Outcome fits = onAFullDisk(january() << output << book, blocks);
+        const Outcome fits = onAFullDisk(january() << output << book, blocks + 1);
         EXPECT_EQ(fits.code, 0) << fits.err.toStdString();
-        EXPECT_EQ(QFileInfo(book).size(), size);
+        EXPECT_NEAR(double(QFileInfo(book).size()), double(size), 64);
     }
     server::closeSession(holder);
 }

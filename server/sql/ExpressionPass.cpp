@@ -13,7 +13,7 @@ const char* const nonPrimaryWords[] = {
     "OUTER",     "FULL",   "CROSS",  "EXCEPT",    "INTERSECT", "ASC",       "DESC",    "NULLS", "FIRST",
     "LAST",      "ROWS",   "RANGE",  "PRECEDING", "FOLLOWING", "UNBOUNDED", "CURRENT", "ROW",   "OVER",
     "PARTITION", "SET",    "VALUES", "INTO",      "INSERT",    "UPDATE",    "DELETE",  "WITH",  "RECURSIVE",
-    "LIMIT",     "ESCAPE", "EXISTS", "PRIOR",     "START",     "CONNECT",   "BEGIN",   "LIMIT"};
+    "LIMIT",     "ESCAPE", "EXISTS", "PRIOR",     "START",     "CONNECT",   "BEGIN",   "LIMIT", nullMatchingEquals};
 
 bool isNonPrimaryWord(const QString& w)
 {
@@ -210,8 +210,8 @@ void rewriteDecode(Seq& s)
         Seq c{Node::word("CASE")};
         size_t k = 1;
         for (; k + 1 < args.size(); k += 2) {
-            c.insert(c.end(), {Node::word("WHEN"), Node::group(args[0]), Node::word("IS"), Node::group(args[k]),
-                               Node::word("THEN"), Node::group(args[k + 1])});
+            c.insert(c.end(), {Node::word("WHEN"), Node::group(args[0]), Node::word(nullMatchingEquals),
+                               Node::group(args[k]), Node::word("THEN"), Node::group(args[k + 1])});
         }
         if (k < args.size()) c.insert(c.end(), {Node::word("ELSE"), Node::group(args[k])});
         c.push_back(Node::word("END"));

@@ -72,10 +72,6 @@ void applyNamesTo(Seq& seq, const Catalog& catalog, bool topLevel)
             seq.insert(seq.begin() + i + 1, Node::group({}));
             continue;
         }
-        if (n.text == "NVL" && beforeGroup) {
-            n.text = "IFNULL";
-            continue;
-        }
         if (n.text == "MINUS") {
             n.text = "EXCEPT";
             continue;

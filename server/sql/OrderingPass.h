@@ -1,7 +1,6 @@
 #pragma once
 
 #include "server/sql/Node.h"
-#include "server/sql/RunningSums.h"
 
 namespace server::sql {
 
@@ -12,9 +11,6 @@ namespace server::sql {
 // its own ORDER BY leaves rows tied; Oracle then delivers them in the order of the query's
 // final sort. The windows of a block with an ORDER BY are completed with the block's sort
 // columns, so each running value agrees with the row order the caller sees.
-//
-// With `runningSums`, the outermost query's running sums that follow its own sort are left to
-// the reader of its rows and described there (see RunningSums).
-void applyOrdering(Seq& seq, RunningSums* runningSums = nullptr);
+void applyOrdering(Seq& seq);
 
 } // namespace server::sql

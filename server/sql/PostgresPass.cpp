@@ -1,6 +1,7 @@
 #include "server/sql/PostgresPass.h"
 
 #include "server/pg/PgSchema.h"
+#include "server/sql/ExpressionPass.h"
 
 namespace server::sql {
 
@@ -13,7 +14,7 @@ bool isOracleFunction(const QString& word)
 {
     static const char* const names[] = {"SUBSTR", "LENGTH", "TRIM",    "LTRIM",     "RTRIM",   "REPLACE",
                                         "INSTR",  "CHR",    "TO_CHAR", "TO_NUMBER", "TO_DATE", "TRUNC",
-                                        "LPAD",   "RPAD",   "SYSDATE", "IFNULL",    "MOD"};
+                                        "LPAD",   "RPAD",   "SYSDATE", "NVL",       "MOD"};
     for (const char* n : names)
         if (word == QLatin1String(n)) return true;
     return word.startsWith("ORA_");
@@ -113,18 +114,15 @@ struct Rewriter
                 inFrom = false;
             const bool afterDot = i > 0 && seq[i - 1].isSymbol(".");
             if (afterDot) continue;
-            if (n.isWord("IS") && beforeGroup) {
-                // DECODE's comparison, which matches NULL with NULL
+            if (n.isWord(nullMatchingEquals)) {
                 n.text = "IS NOT DISTINCT FROM";
             } else if (n.isWord("NUMBER") && i > 0 && seq[i - 1].isWord("AS")) {
                 n.text = "numeric";
             } else if (n.isWord("USER") && beforeGroup) {
                 n.text = "vorta.ora_user";
             } else if (beforeGroup && isOracleFunction(n.text)) {
-                if (n.text == "IFNULL") typeBindByDefault(seq[i + 1].children);
-                n.text = n.text == "IFNULL"          ? "ora.nvl"
-                         : n.text.startsWith("ORA_") ? "ora." + n.text.mid(4).toLower()
-                                                     : "ora." + n.text.toLower();
+                if (n.text == "NVL") typeBindByDefault(seq[i + 1].children);
+                n.text = n.text.startsWith("ORA_") ? "ora." + n.text.mid(4).toLower() : "ora." + n.text.toLower();
             } else if (catalog.isRoutine(n.text) || catalog.isTable(n.text) || n.text == "DUAL") {
                 n.text = pg::serverName(n.text);
             }

@@ -8,10 +8,12 @@
 #include "server/sql/PostgresPass.h"
 #include "server/sql/RownumPass.h"
 #include "server/sql/SelectListPass.h"
+#include "server/sql/SqliteTarget.h"
 #include "server/sql/TieBreakPass.h"
 #include "server/sql/Tokenizer.h"
 
 #include <QHash>
+#include <mutex>
 
 namespace server::sql {
 
@@ -34,17 +36,16 @@ void translateStatement(Seq seq, const Target& target)
     applyOuterJoins(seq);
     applyRownum(seq);
     applyTieBreaks(seq, catalog);
-    RunningSums runningSums;
-    applyOrdering(seq, target.dialect == Dialect::Sqlite ? &runningSums : nullptr);
+    applyOrdering(seq);
     applySelectLiterals(seq);
     applyExpressions(seq);
+    // from the shared tree, each server's own statement
     if (target.dialect == Dialect::Postgres) {
-        target.out.parameters << applyPostgres(seq, catalog);
+        QStringList parameters = applyPostgres(seq, catalog);
+        target.out.forPostgres << PostgresText{render(seq), parameters};
     } else {
-        applyExactSums(seq);
-        target.out.runningSums << runningSums;
+        target.out.forSqlite << writeForSqlite(std::move(seq));
     }
-    target.out.statements << render(seq);
 }
 
 bool isProcedureCall(const Seq& s, const Catalog& catalog)
@@ -100,14 +101,28 @@ Translation translate(const QString& oracleSql, const Catalog& catalog, Dialect 
     return t;
 }
 
+QStringList Translation::shown() const
+{
+    QStringList out;
+    for (const SqliteText& s : forSqlite) out << s.shown();
+    for (const PostgresText& p : forPostgres) out << p.text + ";";
+    return out;
+}
+
 Translation translateCached(const QString& oracleSql, Dialect dialect)
 {
+    static std::mutex lock;
     static QHash<QString, Translation> caches[2];
-    QHash<QString, Translation>& cache = caches[int(dialect)];
-    auto it = cache.constFind(oracleSql);
-    if (it != cache.constEnd()) return *it;
-    if (cache.size() > 2000) cache.clear(); // texts built per search or per window are few; bound it anyway
+    {
+        std::lock_guard held(lock);
+        QHash<QString, Translation>& cache = caches[int(dialect)];
+        auto it = cache.constFind(oracleSql);
+        if (it != cache.constEnd()) return *it;
+    }
     Translation t = translate(oracleSql, Catalog::suite(), dialect);
+    std::lock_guard held(lock);
+    QHash<QString, Translation>& cache = caches[int(dialect)];
+    if (cache.size() > 2000) cache.clear(); // texts built per search or per window are few; bound it anyway
     cache.insert(oracleSql, t);
     return t;
 }

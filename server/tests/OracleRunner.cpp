@@ -32,7 +32,8 @@ sqlite3_stmt* prepared(sqlite3* db, const QString& text, const QMap<QString, QVa
 std::vector<QStringList> oracleRows(sqlite3* db, const QString& sql, const QMap<QString, QVariant>& params)
 {
     std::vector<QStringList> rows;
-    for (const QString& text : sql::translate(sql).statements) {
+    for (const sql::SqliteText& translated : sql::translate(sql).forSqlite) {
+        const QString& text = translated.text(); // refused when a reader would have to add sums
         rows.clear();
         sqlite3_stmt* stmt = prepared(db, text, params);
         int rc;

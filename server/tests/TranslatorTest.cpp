@@ -146,7 +146,9 @@ TEST_F(TranslatorTest, RunningSumsOverTheOrderOfTheQueryShareItsSort)
                                       "2|a|3.0|3.0", "NULL|a|5.0|5.0", "NULL|NULL|7.0|12.0"}));
 
     int sorts = 0;
-    for (const QString& statement : sql::translate(sql).statements) {
+    for (const sql::SqliteText& translated : sql::translate(sql).forSqlite) {
+        sql::RunningSums sums; // the plan is the same with sums left to a reader
+        const QString& statement = translated.textForReader(sums);
         sqlite3_stmt* stmt = nullptr;
         ASSERT_EQ(
             sqlite3_prepare_v2(suite.db, ("EXPLAIN QUERY PLAN " + statement).toUtf8().constData(), -1, &stmt, nullptr),
