@@ -1,5 +1,7 @@
 #include "base/DecimalSum.h"
 
+#include "base/NumberText.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,28 @@ double DecimalSum::value() const
     double value = 0;
     std::from_chars(text, text + n, value);
     return value;
+}
+
+bool addAmount(DecimalSum& sum, const Amount& amount, QChar decimal, int sign)
+{
+    switch (amount.kind) {
+    case Amount::Kind::Null:
+        return true;
+    case Amount::Kind::Whole:
+        sum.add(amount.whole, sign);
+        return true;
+    case Amount::Kind::Real:
+        sum.add(amount.real, sign);
+        return true;
+    case Amount::Kind::Text:
+        break;
+    }
+    const QString text = QString::fromUtf8(amount.text.data(), qsizetype(amount.text.size()));
+    if (text.isEmpty()) return true; // an empty text is NULL
+    const std::optional<double> n = parseOracleNumber(text, decimal);
+    if (!n) return false;
+    sum.add(*n, sign);
+    return true;
 }
 
 } // namespace base

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QChar>
+#include <string_view>
+
 namespace base {
 
 __extension__ typedef __int128 Int128; // a GCC and Clang extension, on purpose
@@ -23,5 +26,19 @@ private:
     Int128 m_sum = 0;
     long long m_count = 0;
 };
+
+// An amount as a SQL value holds it: a whole number, a real, or a text (UTF-8).
+struct Amount
+{
+    enum class Kind { Null, Whole, Real, Text } kind = Kind::Null;
+    long long whole = 0;
+    double real = 0;
+    std::string_view text;
+};
+
+// Adds an amount as Oracle's SUM reads it, for the SQL SUM and for a reader's running sums
+// alike: NULL and an empty text add nothing, a text is read with the session's decimal mark.
+// False (nothing added) for a text that is no number: ORA-01722 for the caller.
+bool addAmount(DecimalSum& sum, const Amount& amount, QChar decimal, int sign = 1);
 
 } // namespace base

@@ -173,26 +173,24 @@ int RowReader::firstChangedKey()
 void RowReader::appendSum(RowSet& rows, Sum& sum)
 {
     const int c = sum.amount;
+    base::Amount amount;
     switch (sqlite3_column_type(m_stmt, c)) {
     case SQLITE_NULL:
         break; // a NULL amount is not added
     case SQLITE_INTEGER:
-        sum.total.add(static_cast<long long>(sqlite3_column_int64(m_stmt, c)));
+        amount = {base::Amount::Kind::Whole, sqlite3_column_int64(m_stmt, c), 0, {}};
         break;
     case SQLITE_FLOAT:
-        sum.total.add(sqlite3_column_double(m_stmt, c));
+        amount = {base::Amount::Kind::Real, 0, sqlite3_column_double(m_stmt, c), {}};
         break;
-    default: { // text is read as a number, as SUM reads it; an empty text is NULL
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c)),
-                                               sqlite3_column_bytes(m_stmt, c));
-        if (text.isEmpty()) break;
-        const std::optional<double> n = base::parseOracleNumber(text, m_decimal);
-        if (!n) {
-            sqlite3_reset(m_stmt); // the read ends here, as on the statement's own errors
-            throw DatabaseError("ORA-01722: invalid number");
-        }
-        sum.total.add(*n);
+    default: // text is read as a number, as SUM reads it
+        amount = {base::Amount::Kind::Text, 0, 0,
+                  std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c)),
+                                   size_t(sqlite3_column_bytes(m_stmt, c)))};
     }
+    if (!base::addAmount(sum.total, amount, m_decimal)) {
+        sqlite3_reset(m_stmt); // the read ends here, as on the statement's own errors
+        throw DatabaseError("ORA-01722: invalid number");
     }
     if (sum.total.empty()) rows.appendNull(sum.column);
     else rows.appendNumber(sum.column, decimalNumber(sum.total.value()));

@@ -31,19 +31,18 @@ void add(sqlite3_context* ctx, sqlite3_value* v, int sign)
     void* memory = sqlite3_aggregate_context(ctx, sizeof(base::DecimalSum));
     if (!memory) return;
     base::DecimalSum a = load(memory);
+    base::Amount amount;
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        a.add(static_cast<long long>(sqlite3_value_int64(v)), sign);
+        amount = {base::Amount::Kind::Whole, sqlite3_value_int64(v), 0, {}};
         break;
     case SQLITE_FLOAT:
-        a.add(sqlite3_value_double(v), sign);
+        amount = {base::Amount::Kind::Real, 0, sqlite3_value_double(v), {}};
         break;
-    default: {
-        auto n = optNumber(v, sessionOf(ctx)); // text is read as a number, or fails
-        if (!n) return;
-        a.add(*n, sign);
+    default: // a number written in text (or a date, which is no number)
+        amount = {base::Amount::Kind::Text, 0, 0, utf8(v)};
     }
-    }
+    if (!base::addAmount(a, amount, sessionOf(ctx).nls.decimal, sign)) throw RoutineError{"ORA-01722: invalid number"};
     store(memory, a);
 }
 
