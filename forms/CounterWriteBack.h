@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 
 namespace db {
 class Database;
@@ -35,17 +34,5 @@ public:
 private:
     db::Database& m_database;
 };
-
-// For a book with the counters numero_livro, pagina_livro and pagina_maxima and their lookup
-// Pesquisa_Numero_Livro(): whether the stored book number and last page are still `started`.
-// The book's own counters, which the print has moved on, are left as they are.
-template <typename Book> bool storedCountersAre(Book& book, std::pair<double, double> started)
-{
-    const double number = book.numero_livro, page = book.pagina_livro, last = book.pagina_maxima;
-    book.Pesquisa_Numero_Livro();
-    const bool same = std::pair{book.numero_livro, book.pagina_livro} == started;
-    book.numero_livro = number, book.pagina_livro = page, book.pagina_maxima = last;
-    return same;
-}
 
 } // namespace forms

@@ -7,8 +7,8 @@
 
 #include "base/ScopeExit.h"
 #include "db/Database.h"
-#include "forms/BookBranches.h"
 #include "forms/BookOutput.h"
+#include "forms/BookRunSteps.h"
 #include "frame/Failure.h"
 #include "frame/Helpers.h"
 #include "frame/TaggedValue.h"
@@ -30,7 +30,10 @@ db::Value dateValue(const std::optional<QDate>& d)
 
 } // namespace
 
-JournalBook::JournalBook(db::Database& database) : data(database), m_database(database) {}
+JournalBook::JournalBook(db::Database& database)
+    : data(database), m_database(database),
+      m_counters(database, JournalDataSets::sql("numero_livro"), JournalDataSets::sql("grava_numeracao"), "Data_Final")
+{}
 
 JournalBook::~JournalBook() = default;
 
@@ -101,31 +104,17 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
 
 void JournalBook::checkPeriod(forms::BookOutput& to)
 {
-    if (!request.from || !request.to) {
-        to.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
-        throw frame::Abort();
-    }
-    if (*request.to < *request.from) {
-        to.refuse(QString::fromUtf8("Data Inicial não pode ser maior que a Data Final!"), false);
-        throw frame::Abort();
-    }
+    forms::checkPeriod(request.from, request.to, to);
 }
 
 int JournalBook::activeBranchCount()
 {
-    db::Query q(m_database);
-    q.setSql(JournalDataSets::sql("quantidade_filiais"));
-    q.param("CODIGO_EMPRESA").value = request.company;
-    q.open();
-    return q.isEmpty() ? 0 : q.field("QTDE").asInteger();
+    return forms::activeBranchCount(m_database, JournalDataSets::sql("quantidade_filiais"), request.company);
 }
 
 void JournalBook::checkBranchesGiven(forms::BookOutput& to)
 {
-    if (request.branchText.isEmpty()) {
-        to.refuse(QString::fromUtf8("É necessário informar a filial!"), true);
-        throw frame::Abort();
-    }
+    forms::checkBranchesGiven(request.branchText, to);
 }
 
 void JournalBook::listBranches(int activeBranches, forms::BookOutput& to)
@@ -142,16 +131,7 @@ void JournalBook::loadCounters()
 
 void JournalBook::Pesquisa_Numero_Livro()
 {
-    db::Query q(m_database);
-    q.setSql(JournalDataSets::sql("numero_livro"));
-    q.param("empresa").value = request.company;
-    q.param("Data_Final").value = dateValue(request.to);
-    q.open();
-    const bool found = !q.isEmpty();
-    numero_livro = found ? q.field("numero_livro").asDouble() : 0;
-    pagina_livro = found ? q.field("ultima_pagina").asDouble() : 0;
-    pagina_maxima = found ? q.field("pagina_razao").asDouble() : 0;
-    m_countersRead = {numero_livro, pagina_livro};
+    m_counters.read(*this, request.company, request.to);
 }
 
 void JournalBook::composeHeader()
@@ -214,22 +194,7 @@ void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)
 // export or a cancelled print leaves the book as it was.
 void JournalBook::writeBackNumbering(forms::BookOutput& to)
 {
-    if (!request.writeNumbering || m_printedPages == 0) {
-        to.keep();
-        return;
-    }
-    const auto write = [this] {
-        db::Query q(m_database);
-        q.setSql(JournalDataSets::sql("grava_numeracao"));
-        q.param("pagina").value = pagina_livro;
-        q.param("livro").value = numero_livro;
-        q.param("empresa").value = request.company;
-        q.param("Data_Final").value = dateValue(request.to);
-        q.execute();
-    };
-    const auto started = m_countersRead;
-    const auto unchanged = [&] { return forms::storedCountersAre(*this, started); };
-    forms::CounterWriteBack(m_database).store(to, unchanged, write);
+    m_counters.writeBack(*this, request.company, request.to, request.writeNumbering, m_printedPages, to);
 }
 
 } // namespace journal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/BookCounters.h"
 #include "forms/OfficialBook.h"
 #include "journal/JournalDataSets.h"
 #include "journal/JournalRequest.h"
@@ -74,8 +75,7 @@ private:
     db::Database& m_database;
     std::unique_ptr<JournalLayout> m_layout;
     int m_printedPages = 0;
-    // the book number and last page as last read, which the write-back expects still stored
-    std::pair<double, double> m_countersRead{-1, -1};
+    forms::BookCounters m_counters; // the journal's columns of the fiscal year's row
 
     // the run's steps, in order
     void checkPeriod(forms::BookOutput& to);

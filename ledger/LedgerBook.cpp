@@ -36,7 +36,10 @@ double BreakRunningSum::next(const QString& attribute, double attributeRunning)
     return db::decimalSum(m_attributesBefore, attributeRunning);
 }
 
-LedgerBook::LedgerBook(db::Database& database) : data(database), m_database(database) {}
+LedgerBook::LedgerBook(db::Database& database)
+    : data(database), m_database(database),
+      m_counters(database, LedgerDataSets::sql("numero_livro"), LedgerDataSets::sql("grava_numeracao"), "data")
+{}
 
 LedgerBook::~LedgerBook() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/BookCounters.h"
 #include "forms/OfficialBook.h"
 #include "ledger/LedgerDataSets.h"
 #include "ledger/LedgerRequest.h"
@@ -116,8 +117,6 @@ public:
     // Loads numero_livro, pagina_livro and pagina_maxima for the company and the fiscal
     // year of the period's last day (0 each without a row).
     void Pesquisa_Numero_Livro();
-    // Stores pagina_livro and numero_livro back on that fiscal year's row.
-    void gravaNumeracao();
 
     // --- the export pre-passes: SALDO_FINAL of each row, in memory ---
     void CalculaSaldoFinalRelatorio();
@@ -165,10 +164,8 @@ private:
     std::function<void()> saldoFinalOfEachRow(Source source);
     db::Query& detailedRows(Source source);
 
-    bool m_disregard = false; // the exclusion flag of the counterpart list
-    // the book number and last page as last read from the database, which the write-back
-    // expects to find still stored
-    std::pair<double, double> m_countersRead{-1, -1};
+    bool m_disregard = false;       // the exclusion flag of the counterpart list
+    forms::BookCounters m_counters; // the ledger's columns of the fiscal year's row
 };
 
 } // namespace ledger

@@ -1,8 +1,8 @@
 // The ledger run: checks the period and the branches, fills the scratch lists, composes the
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
-#include "forms/BookBranches.h"
 #include "forms/BookOutput.h"
+#include "forms/BookRunSteps.h"
 #include "ledger/LedgerBook.h"
 
 #include "base/ScopeExit.h"
@@ -137,22 +137,12 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
 
 void LedgerBook::checkPeriod(forms::BookOutput& to)
 {
-    if (!request.from || !request.to) {
-        to.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
-        throw frame::Abort();
-    }
-    if (*request.to < *request.from) {
-        to.refuse(QString::fromUtf8("Data Inicial não pode ser maior que a Data Final!"), false);
-        throw frame::Abort();
-    }
+    forms::checkPeriod(request.from, request.to, to);
 }
 
 void LedgerBook::checkBranchesGiven(forms::BookOutput& to)
 {
-    if (request.branchText.isEmpty()) {
-        to.refuse(QString::fromUtf8("É necessário informar a filial!"), true);
-        throw frame::Abort();
-    }
+    forms::checkBranchesGiven(request.branchText, to);
 }
 
 void LedgerBook::composeHeader()
@@ -224,23 +214,12 @@ void LedgerBook::writeBackNumbering(forms::BookOutput& to)
     // year: the stored ones are read again. Only printed pages are stored as used, so a run
     // that printed nothing (a preview, an export, a cancelled print) leaves the book as it was.
     if (request.writeNumbering && !m_produced) Pesquisa_Numero_Livro();
-    if (!request.writeNumbering || m_printedPages == 0) {
-        to.keep();
-        return;
-    }
-    const auto started = m_countersRead;
-    forms::CounterWriteBack(m_database)
-        .store(
-            to, [&] { return forms::storedCountersAre(*this, started); }, [this] { gravaNumeracao(); });
+    m_counters.writeBack(*this, request.company, request.to, request.writeNumbering, m_printedPages, to);
 }
 
 int LedgerBook::activeBranchCount()
 {
-    db::Query q(m_database);
-    q.setSql(LedgerDataSets::sql("quantidade_filiais"));
-    q.param("CODIGO_EMPRESA").value = request.company;
-    q.open();
-    return q.isEmpty() ? 0 : q.field("QTDE").asInteger();
+    return forms::activeBranchCount(m_database, LedgerDataSets::sql("quantidade_filiais"), request.company);
 }
 
 void LedgerBook::listBranches(int activeBranches, forms::BookOutput& to)

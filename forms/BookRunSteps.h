@@ -1,15 +1,30 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db {
+class Database;
 class Query;
-}
+} // namespace db
 
 namespace forms {
 
 class BookOutput;
+
+// The steps a run of either book takes alike before its data sets open. Each refusal says the
+// window's message and aborts the run (frame::Abort).
+
+// A period of two valid days, the first not after the last.
+void checkPeriod(const std::optional<QDate>& from, const std::optional<QDate>& to, BookOutput& to_);
+
+// Some branch typed (the focus then goes to the branch box).
+void checkBranchesGiven(const QString& branchText, BookOutput& to);
+
+// The company's active branches and its head office, by the book's own statement (`sql`).
+int activeBranchCount(db::Database& database, const QStringList& sql, double company);
 
 // The lines of a memo box, as typed (a CR before the line feed is not part of the line).
 QStringList memoLines(const QString& text);

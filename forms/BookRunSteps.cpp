@@ -1,4 +1,4 @@
-#include "forms/BookBranches.h"
+#include "forms/BookRunSteps.h"
 
 #include "db/Query.h"
 #include "forms/BookOutput.h"
@@ -9,6 +9,35 @@
 #include <QSet>
 
 namespace forms {
+
+void checkPeriod(const std::optional<QDate>& from, const std::optional<QDate>& to, BookOutput& to_)
+{
+    if (!from || !to) {
+        to_.refuse(QString::fromUtf8("Data Inicial ou Data Final Inválida!"), false);
+        throw frame::Abort();
+    }
+    if (*to < *from) {
+        to_.refuse(QString::fromUtf8("Data Inicial não pode ser maior que a Data Final!"), false);
+        throw frame::Abort();
+    }
+}
+
+void checkBranchesGiven(const QString& branchText, BookOutput& to)
+{
+    if (branchText.isEmpty()) {
+        to.refuse(QString::fromUtf8("É necessário informar a filial!"), true);
+        throw frame::Abort();
+    }
+}
+
+int activeBranchCount(db::Database& database, const QStringList& sql, double company)
+{
+    db::Query q(database);
+    q.setSql(sql);
+    q.param("CODIGO_EMPRESA").value = company;
+    q.open();
+    return q.isEmpty() ? 0 : q.field("QTDE").asInteger();
+}
 
 QStringList memoLines(const QString& text)
 {
