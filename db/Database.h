@@ -14,6 +14,7 @@ struct ServerSession;
 
 namespace db {
 
+class Connection;
 class Query;
 class Statement;
 
@@ -23,7 +24,7 @@ class Statement;
 class Database
 {
 public:
-    Database() = default;
+    Database();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -37,9 +38,9 @@ public:
     // Closes every open query, then detaches an adopted handle or closes an own connection.
     void close();
 
-    bool isConnected() const { return m_handle != nullptr || m_server != nullptr; }
+    bool isConnected() const { return m_connection != nullptr; }
     // Whether the connection is to a PostgreSQL server (else to a database file).
-    bool isServer() const { return m_server != nullptr; }
+    bool isServer() const { return m_server; }
     bool isAdopted() const { return m_adopted; }
 
     // The database file's handle (nullptr on a server); opens an own connection when none is
@@ -94,17 +95,15 @@ public:
     static Database& byAlias(const QString& alias);
 
 private:
-    static int onProgress(void* database);
     void connect();
-    void runOnServer(const char* sql);
     void detachHandles();
     bool cancelRequested() const;
     void installProgress();
     std::function<bool()> m_progress;
     // The thread the progress is told on: a query's rows read ahead on another thread say nothing.
     std::atomic<std::thread::id> m_progressThread;
-    sqlite3* m_handle = nullptr;
-    server::pg::ServerSession* m_server = nullptr;
+    std::unique_ptr<Connection> m_connection;
+    bool m_server = false;
     bool m_adopted = false;
     QStringList m_params;
     std::vector<Query*> m_queries;

@@ -20,4 +20,11 @@ public:
     Cancelled() : DatabaseError(QString::fromUtf8("Operação cancelada pelo usuário.")) {}
 };
 
+// Another user keeps the database's write lock past the wait: said in the user's words.
+inline DatabaseError lockedByAnotherUser()
+{
+    return DatabaseError(QString::fromUtf8("O banco de dados está sendo gravado por outro usuário e continua "
+                                           "bloqueado: tente novamente em instantes."));
+}
+
 } // namespace db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "server/SqlExec.h"
 #include "server/pg/PgSession.h"
@@ -29,9 +30,7 @@ public:
     // Throws when this thread awaits another answer on the session (its lock held).
     static void refuseWhileAnswering(const server::pg::ServerSession* session)
     {
-        if (session->answering)
-            throw DatabaseError(QString::fromUtf8("O servidor ainda responde a outra consulta desta sessão: aguarde "
-                                                  "ela terminar e tente de novo."));
+        if (session->answering) db::refuseWhileAnswering();
     }
 
     // A clean-up of the server's: now, or once the answer awaited is in.

@@ -1,5 +1,8 @@
 #include "db/SqliteStatement.h"
 
+#include "db/Connection.h"
+#include "server/Session.h"
+
 #include "db/DatabaseError.h"
 #include "db/RowReader.h"
 #include "server/SqlExec.h"
@@ -73,6 +76,10 @@ bool SqliteStatement::returnsRows() const
 
 void SqliteStatement::bindAll(const ParamLookup& params)
 {
+    // started by the windows' events while this connection's answer to another is awaited
+    if (const server::Session* session = server::Session::of(m_handle);
+        session && session->answeringThread == std::this_thread::get_id())
+        refuseWhileAnswering();
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     const int count = sqlite3_bind_parameter_count(m_stmt);

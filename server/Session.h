@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 
@@ -37,6 +39,9 @@ public:
 
     std::optional<double> company;
     NlsSettings nls;
+    // The thread that waits for a statement of this connection while the windows' events go
+    // through (the progress handler): a statement they start then is refused.
+    std::atomic<std::thread::id> answeringThread{};
     QSet<QString> roles; // enabled with DBMS_SESSION.SET_ROLE
 
     // Working state a routine keeps for the session, one object per type.

@@ -281,6 +281,35 @@ TEST_F(QueryTest, ACancelInsideARoutineStopsTheStatementAsCancelled)
     EXPECT_GE(q.field("S").asDouble(), 30000);
 }
 
+// While a long statement lets the windows' events through, a statement they start on the same
+// connection is refused, as on a server, and the long one goes on to its end.
+TEST_F(QueryTest, AStatementStartedWhileTheConnectionAnswersIsRefused)
+{
+    server::exec(suite.db, "WITH RECURSIVE C(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM C WHERE I < 200000) "
+                           "INSERT INTO VORTA_FIS_SALDO_CONTA_DIA (CODIGO_CONTA_CONTABIL, DATA, SALDO) "
+                           "SELECT 4, '2024-06-01 00:00:00', 1 FROM C");
+    QString refused;
+    database.setProgress([&] {
+        if (refused.isEmpty()) {
+            try {
+                Query nested(database);
+                nested.setSql("SELECT COUNT(*) N FROM VORTA_FIS.EMPRESA");
+                nested.open();
+                refused = "ran";
+            } catch (const DatabaseError& e) {
+                refused = e.message();
+            }
+        }
+        return false;
+    });
+    Query q(database);
+    q.setSql("SELECT SUM(SALDO) S FROM VORTA_FIS.SALDO_CONTA_DIA");
+    q.open();
+    database.setProgress({});
+    EXPECT_TRUE(refused.contains("ainda responde a outra consulta")) << refused.toStdString();
+    EXPECT_GE(q.field("S").asDouble(), 200000);
+}
+
 TEST(DatabaseTest, OwnConnectionFromItsParametersRunsTheAfterConnectStep)
 {
     QTemporaryDir dir;
