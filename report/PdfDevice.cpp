@@ -35,13 +35,6 @@ void put(std::string& out, double value, int decimals = 2)
     }
 }
 
-void put(QByteArray& out, double value)
-{
-    std::string text;
-    put(text, value);
-    out.append(text.data(), qsizetype(text.size()));
-}
-
 void putPoints(std::string& out, double mm)
 {
     put(out, pointsFromMm(mm));
@@ -57,17 +50,13 @@ void putColor(std::string& out, uint32_t argb, const char* op)
     out.append(op).append("\n");
 }
 
-// A PDF text string in UTF-16 with its byte-order mark, as titles and bookmarks take them.
-QByteArray textString(const QString& text)
-{
-    QByteArray out = "<FEFF";
-    for (QChar c : text) out.append(QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper());
-    return out + ">";
-}
+using pdf::Array;
+using pdf::Dictionary;
+using pdf::Value;
 
-QByteArray ref(int number)
+Value name(const QByteArray& name)
 {
-    return QByteArray::number(number) + " 0 R";
+    return Value::name(name);
 }
 
 } // namespace
@@ -115,8 +104,13 @@ int PdfDevice::imageNumber(const Document& document, uint32_t id)
         raw.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
     const int number = m_file->reserve();
     m_file->stream(number,
-                   "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height "
-                       + QByteArray::number(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                   Dictionary()
+                       .set("Type", name("XObject"))
+                       .set("Subtype", name("Image"))
+                       .set("Width", Value::integer(rgb.width()))
+                       .set("Height", Value::integer(rgb.height()))
+                       .set("ColorSpace", name("DeviceRGB"))
+                       .set("BitsPerComponent", Value::integer(8)),
                    raw);
     m_images.insert(id, number);
     return number;
@@ -212,11 +206,14 @@ void PdfDevice::page(const Page& p, const Document& document)
     }
     const int contents = m_file->reserve(), page = m_file->reserve();
     m_file->stream(contents, {}, QByteArray(c.data(), qsizetype(c.size())));
-    QByteArray dictionary = "<< /Type /Page /Parent " + ref(m_pageTree) + " /MediaBox [0 0 ";
-    put(dictionary, pointsFromMm(document.pageWidth));
-    dictionary.append(' ');
-    put(dictionary, pointsFromMm(height));
-    m_file->object(page, dictionary + "] /Resources " + ref(m_resources) + " /Contents " + ref(contents) + " >>");
+    const Array mediaBox{Value::integer(0), Value::integer(0), Value::real(pointsFromMm(document.pageWidth), 2),
+                         Value::real(pointsFromMm(height), 2)};
+    m_file->object(page, Dictionary()
+                             .set("Type", name("Page"))
+                             .set("Parent", Value::ref(m_pageTree))
+                             .set("MediaBox", mediaBox)
+                             .set("Resources", Value::ref(m_resources))
+                             .set("Contents", Value::ref(contents)));
     m_pages.push_back(page);
 }
 
@@ -228,34 +225,54 @@ void PdfDevice::outline(int level, const QString& text, int page)
 
 void PdfDevice::writeFonts()
 {
-    QByteArray fonts, images;
+    Dictionary fonts, images;
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         const PdfFont& f = *m_fonts[i];
         const int type0 = m_file->reserve(), cid = m_file->reserve(), descriptor = m_file->reserve(),
                   program = m_file->reserve(), unicode = m_file->reserve();
-        const QByteArray name = "/" + f.subsetName();
+        const Value fontName = name(f.subsetName());
         const QByteArray file = f.program();
-        m_file->stream(program, "/Length1 " + QByteArray::number(file.size()), file);
+        m_file->stream(program, Dictionary().set("Length1", Value::integer(file.size())), file);
         m_file->stream(unicode, {}, f.toUnicode());
-        m_file->object(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags "
-                                       + QByteArray::number((f.fixedPitch() ? 1 : 0) | 32 | (f.italic() ? 64 : 0))
-                                       + " /FontBBox " + f.boundingBox() + " /ItalicAngle 0 /Ascent "
-                                       + QByteArray::number(f.ascent()) + " /Descent " + QByteArray::number(f.descent())
-                                       + " /CapHeight " + QByteArray::number(f.ascent()) + " /StemV 80 /FontFile2 "
-                                       + ref(program) + " >>");
-        m_file->object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
-                                + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                                  " /FontDescriptor "
-                                + ref(descriptor) + " /W " + f.widths() + " /CIDToGIDMap /Identity >>");
-        m_file->object(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + name
-                                  + " /Encoding /Identity-H /DescendantFonts [" + ref(cid) + "] /ToUnicode "
-                                  + ref(unicode) + " >>");
-        fonts += "/F" + QByteArray::number(qulonglong(i)) + " " + ref(type0) + " ";
+        m_file->object(descriptor,
+                       Dictionary()
+                           .set("Type", name("FontDescriptor"))
+                           .set("FontName", fontName)
+                           .set("Flags", Value::integer((f.fixedPitch() ? 1 : 0) | 32 | (f.italic() ? 64 : 0)))
+                           .set("FontBBox", f.boundingBox())
+                           .set("ItalicAngle", Value::integer(0))
+                           .set("Ascent", Value::integer(f.ascent()))
+                           .set("Descent", Value::integer(f.descent()))
+                           .set("CapHeight", Value::integer(f.ascent()))
+                           .set("StemV", Value::integer(80))
+                           .set("FontFile2", Value::ref(program)));
+        const Dictionary systemInfo = Dictionary()
+                                          .set("Registry", Value::literal("Adobe"))
+                                          .set("Ordering", Value::literal("Identity"))
+                                          .set("Supplement", Value::integer(0));
+        m_file->object(cid, Dictionary()
+                                .set("Type", name("Font"))
+                                .set("Subtype", name("CIDFontType2"))
+                                .set("BaseFont", fontName)
+                                .set("CIDSystemInfo", systemInfo)
+                                .set("FontDescriptor", Value::ref(descriptor))
+                                .set("W", f.widths())
+                                .set("CIDToGIDMap", name("Identity")));
+        m_file->object(type0, Dictionary()
+                                  .set("Type", name("Font"))
+                                  .set("Subtype", name("Type0"))
+                                  .set("BaseFont", fontName)
+                                  .set("Encoding", name("Identity-H"))
+                                  .set("DescendantFonts", Array{Value::ref(cid)})
+                                  .set("ToUnicode", Value::ref(unicode)));
+        fonts.set("F" + QByteArray::number(qulonglong(i)), Value::ref(type0));
     }
     for (auto i = m_images.cbegin(); i != m_images.cend(); ++i)
-        images += "/Im" + QByteArray::number(i.value()) + " " + ref(i.value()) + " ";
-    m_file->object(m_resources,
-                   "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts + ">> /XObject << " + images + ">> >>");
+        images.set("Im" + QByteArray::number(i.value()), Value::ref(i.value()));
+    m_file->object(m_resources, Dictionary()
+                                    .set("ProcSet", Array{name("PDF"), name("Text"), name("ImageC")})
+                                    .set("Font", fonts)
+                                    .set("XObject", images));
 }
 
 int PdfDevice::writeOutline()
@@ -282,22 +299,27 @@ int PdfDevice::writeOutline()
         else ++items[size_t(parent)].children;
         open.push_back(int(i));
     }
-    const auto object = [&](int i) { return ref(i < 0 ? root : items[size_t(i)].object); };
+    const auto object = [&](int i) { return Value::ref(i < 0 ? root : items[size_t(i)].object); };
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
         const Bookmark& b = m_bookmarks[i];
         const int page = m_pages[size_t(std::clamp(b.page, 1, int(m_pages.size())) - 1)];
-        QByteArray body = "<< /Title " + textString(b.text) + " /Parent " + object(it.parent) + " /Dest [" + ref(page)
-                          + " /XYZ null null null]";
-        if (it.prev >= 0) body += " /Prev " + object(it.prev);
-        if (it.next >= 0) body += " /Next " + object(it.next);
+        Dictionary item;
+        item.set("Title", Value::text(b.text))
+            .set("Parent", object(it.parent))
+            .set("Dest", Array{Value::ref(page), name("XYZ"), Value::null(), Value::null(), Value::null()});
+        if (it.prev >= 0) item.set("Prev", object(it.prev));
+        if (it.next >= 0) item.set("Next", object(it.next));
+        // closed: a negative count of the children
         if (it.first >= 0)
-            body += " /First " + object(it.first) + " /Last " + object(it.last) + " /Count -"
-                    + QByteArray::number(it.children);
-        m_file->object(it.object, body + " >>");
+            item.set("First", object(it.first)).set("Last", object(it.last)).set("Count", Value::integer(-it.children));
+        m_file->object(it.object, item);
     }
-    m_file->object(root, "<< /Type /Outlines /First " + object(firstTop) + " /Last " + object(lastTop) + " /Count "
-                             + QByteArray::number(tops) + " >>");
+    m_file->object(root, Dictionary()
+                             .set("Type", name("Outlines"))
+                             .set("First", object(firstTop))
+                             .set("Last", object(lastTop))
+                             .set("Count", Value::integer(tops)));
     return root;
 }
 
@@ -305,18 +327,23 @@ void PdfDevice::end()
 {
     if (!m_file) return;
     writeFonts();
-    QByteArray kids;
-    kids.reserve(qsizetype(m_pages.size()) * 10);
-    for (int page : m_pages) kids += ref(page) + " ";
-    m_file->object(m_pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count "
-                                   + QByteArray::number(qulonglong(m_pages.size())) + " >>");
+    Array kids;
+    for (int page : m_pages) kids.add(Value::ref(page));
+    m_file->object(m_pageTree, Dictionary()
+                                   .set("Type", name("Pages"))
+                                   .set("Kids", kids)
+                                   .set("Count", Value::integer(qlonglong(m_pages.size()))));
     const int outline = m_pages.empty() ? 0 : writeOutline();
-    m_file->object(m_catalog, "<< /Type /Catalog /Pages " + ref(m_pageTree)
-                                  + (outline ? " /Outlines " + ref(outline) + " /PageMode /UseOutlines" : QByteArray())
-                                  + " >>");
+    Dictionary catalog;
+    catalog.set("Type", name("Catalog")).set("Pages", Value::ref(m_pageTree));
+    if (outline) catalog.set("Outlines", Value::ref(outline)).set("PageMode", name("UseOutlines"));
+    m_file->object(m_catalog, catalog);
     const int info = m_file->reserve();
-    m_file->object(info, "<< /Title " + textString(m_title) + " /Creator (livros) /Producer (livros) >>");
-    m_file->finish(m_catalog, info);
+    m_file->object(info, Dictionary()
+                             .set("Title", Value::text(m_title))
+                             .set("Creator", Value::literal("livros"))
+                             .set("Producer", Value::literal("livros")));
+    m_file->finish(Dictionary().set("Root", Value::ref(m_catalog)).set("Info", Value::ref(info)));
     if (!m_held) keep();
 }
 

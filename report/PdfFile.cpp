@@ -1,5 +1,7 @@
 #include "report/PdfFile.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -19,6 +21,16 @@ QByteArray deflated(const QByteArray& data)
         throw std::runtime_error("falha ao comprimir uma página do PDF");
     out.truncate(qsizetype(size));
     return out;
+}
+
+// A document's identifier, as the format asks it made: from the time, the place and the size.
+QByteArray documentId(const QString& path, qint64 size, int objects)
+{
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    md5.addData(path.toUtf8());
+    md5.addData(QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+    md5.addData(QByteArray::number(size) + ' ' + QByteArray::number(objects));
+    return md5.result();
 }
 
 } // namespace
@@ -45,14 +57,14 @@ int PdfFile::reserve()
     return ++m_objects;
 }
 
-void PdfFile::object(int number, QByteArray body)
+void PdfFile::object(int number, const pdf::Value& value)
 {
-    enqueue({number, std::move(body), {}, false});
+    enqueue({number, {}, value.bytes()});
 }
 
-void PdfFile::stream(int number, QByteArray dictionary, QByteArray data)
+void PdfFile::stream(int number, pdf::Dictionary dictionary, QByteArray data, Filter filter)
 {
-    enqueue({number, std::move(dictionary), std::move(data), true});
+    enqueue({number, std::move(dictionary), std::move(data), true, filter});
 }
 
 void PdfFile::enqueue(Job job)
@@ -88,16 +100,16 @@ void PdfFile::writeLoop()
         try {
             if (m_offsets.size() <= size_t(job.number)) m_offsets.resize(size_t(job.number) + 1, 0);
             m_offsets[size_t(job.number)] = m_written;
-            QByteArray text = QByteArray::number(job.number) + " 0 obj\n";
-            if (job.compress) {
-                const QByteArray data = deflated(job.data);
-                text += "<< " + job.head + " /Filter /FlateDecode /Length " + QByteArray::number(data.size())
-                        + " >>\nstream\n";
-                write(text);
+            const QByteArray head = QByteArray::number(job.number) + " 0 obj\n";
+            if (job.stream) {
+                const QByteArray data = job.filter == Filter::Deflate ? deflated(job.body) : job.body;
+                if (job.filter == Filter::Deflate) job.dictionary.set("Filter", pdf::Value::name("FlateDecode"));
+                job.dictionary.set("Length", pdf::Value::integer(data.size()));
+                write(head + job.dictionary.bytes() + "\nstream\n");
                 write(data);
                 write("\nendstream\nendobj\n");
             } else {
-                write(text + job.head + "\nendobj\n");
+                write(head + job.body + "\nendobj\n");
             }
         } catch (const std::exception& e) {
             error = QString::fromStdString(e.what());
@@ -117,18 +129,28 @@ void PdfFile::write(const QByteArray& bytes)
     m_written += bytes.size();
 }
 
-void PdfFile::finish(int catalog, int info)
+void PdfFile::finish(pdf::Dictionary trailer)
 {
     drain();
     const qint64 table = m_written;
     m_offsets.resize(size_t(m_objects) + 1, 0);
     QByteArray xref = "xref\n0 " + QByteArray::number(m_objects + 1) + "\n0000000000 65535 f \n";
-    for (int n = 1; n <= m_objects; ++n)
+    for (int n = 1; n <= m_objects; ++n) {
+        // no object starts at the file's first byte: the header is there
+        if (m_offsets[size_t(n)] == 0)
+            throw std::runtime_error(
+                QString::fromUtf8("o PDF ficou incompleto: o objeto %1 foi reservado e não escrito")
+                    .arg(n)
+                    .toStdString());
         xref += QByteArray::number(m_offsets[size_t(n)]).rightJustified(10, '0') + " 00000 n \n";
-    xref += "trailer\n<< /Size " + QByteArray::number(m_objects + 1) + " /Root " + QByteArray::number(catalog)
-            + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(table)
-            + "\n%%EOF\n";
-    write(xref);
+    }
+    trailer.set("Size", pdf::Value::integer(m_objects + 1));
+    if (!trailer.has("ID")) {
+        // the same for both halves: this file has no earlier version
+        const pdf::Value id = pdf::Value::hex(documentId(m_file.path(), m_written, m_objects));
+        trailer.set("ID", pdf::Array{id, id});
+    }
+    write(xref + "trailer\n" + trailer.bytes() + "\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
     m_file.complete();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/OutputFile.h"
+#include "report/PdfObjects.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,9 @@ namespace report {
 // table that finds them. Streams are compressed and written on a second thread while the
 // caller prepares the next ones; a short queue between the two keeps memory flat. The file
 // is written under a temporary name beside the target (see OutputFile) and replaces it only
-// once whole, so a failure or a cancelled book leaves the previous file as it was.
+// once whole, so a failure or a cancelled book leaves the previous file as it was. Every
+// number reserved must be written before the file is finished: an object left out would be a
+// reference to nothing, and the file is refused instead.
 class PdfFile
 {
 public:
@@ -25,11 +28,14 @@ public:
     ~PdfFile(); // without commit(), nothing is left behind
 
     int reserve(); // a number for an object written later
-    void object(int number, QByteArray body);
-    void stream(int number, QByteArray dictionary, QByteArray data); // compressed
-    // Writes the cross-reference table and the trailer, and makes sure the whole file is on the
-    // disk. Throws std::runtime_error when any write failed.
-    void finish(int catalog, int info);
+    void object(int number, const pdf::Value& value);
+    enum class Filter { Deflate, None };
+    // The stream's /Length and /Filter are added to its dictionary here.
+    void stream(int number, pdf::Dictionary dictionary, QByteArray data, Filter filter = Filter::Deflate);
+    // Writes the cross-reference table and the trailer (given its /Root, /Info...; /Size and a
+    // document /ID are added when missing), and makes sure the whole file is on the disk.
+    // Throws std::runtime_error when any write failed or a reserved object was never written.
+    void finish(pdf::Dictionary trailer);
     // Replaces the target with the finished file. Throws std::runtime_error, the target
     // untouched, when it cannot.
     void store();
@@ -38,8 +44,10 @@ private:
     struct Job
     {
         int number;
-        QByteArray head, data;
-        bool compress;
+        pdf::Dictionary dictionary; // a stream's
+        QByteArray body;            // an object's bytes, or a stream's data
+        bool stream = false;
+        Filter filter = Filter::None;
     };
     void enqueue(Job job);
     void drain(); // waits until the writer has written everything queued

@@ -1,6 +1,7 @@
 #include "report/PdfFont.h"
 
 #include "report/BigEndian.h"
+#include "report/PdfObjects.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -72,26 +73,8 @@ double PdfFont::appendGlyphs(std::string& out, std::string_view utf8)
         // a vector by glyph: looked up for every character of every text
         if (g >= m_characterOf.size()) m_characterOf.resize(size_t(g) + 1, unused);
         if (m_characterOf[g] == unused) m_characterOf[g] = c;
-        for (const char byte : {char(g >> 8), char(g & 0xff)}) {
-            // a literal string: its delimiters and the escape escaped, and line ends too, which
-            // a reader would otherwise take as any line end
-            switch (byte) {
-            case '(':
-            case ')':
-            case '\\':
-                out += '\\';
-                out += byte;
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += byte;
-            }
-        }
+        pdf::appendEscaped(out, char(g >> 8));
+        pdf::appendEscaped(out, char(g & 0xff));
     }
     out += ')';
     return ems;
@@ -179,12 +162,12 @@ int PdfFont::thousandths(double units) const
     return int(std::lround(units * 1000 / m_face.unitsPerEm()));
 }
 
-QByteArray PdfFont::widths() const
+pdf::Array PdfFont::widths() const
 {
-    QByteArray w = "[";
+    pdf::Array w;
     for (const auto& [glyph, c] : used())
-        w += QByteArray::number(glyph) + " [" + QByteArray::number(thousandths(m_face.advanceUnits(glyph))) + "] ";
-    return w + "]";
+        w.add(pdf::Value::integer(glyph)).add(pdf::Array{pdf::Value::integer(thousandths(m_face.advanceUnits(glyph)))});
+    return w;
 }
 
 QByteArray PdfFont::toUnicode() const
@@ -232,12 +215,12 @@ int PdfFont::descent() const
     return -thousandths(m_face.descent() * m_face.unitsPerEm());
 }
 
-QByteArray PdfFont::boundingBox() const
+pdf::Array PdfFont::boundingBox() const
 {
     const QByteArray head = m_face.table("head");
-    QByteArray box = "[";
-    for (int at = 36; at <= 42; at += 2) box += QByteArray::number(thousandths(s16(head, at))) + " ";
-    return box + "]";
+    pdf::Array box;
+    for (int at = 36; at <= 42; at += 2) box.add(pdf::Value::integer(thousandths(s16(head, at))));
+    return box;
 }
 
 } // namespace report

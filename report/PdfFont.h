@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/FontMetrics.h"
+#include "report/PdfObjects.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,14 +28,14 @@ public:
     // A name unique to this set of glyphs, as PDF subset fonts are named: "ABCDEF+Face-Bold".
     QByteArray subsetName() const;
     QByteArray program() const;   // the TrueType file with the used outlines only
-    QByteArray widths() const;    // the CIDFont's /W array
+    pdf::Array widths() const;    // the CIDFont's /W array
     QByteArray toUnicode() const; // the ToUnicode CMap
     bool fixedPitch() const;
     bool italic() const;
     // In thousandths of the em, as a FontDescriptor wants them.
     int ascent() const;
     int descent() const; // negative
-    QByteArray boundingBox() const;
+    pdf::Array boundingBox() const;
 
 private:
     int thousandths(double units) const;
