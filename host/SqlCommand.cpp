@@ -72,7 +72,6 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (a.has("plan")) {
         if (!session.file()) throw UsageError("--plan mostra o plano do servidor embutido: informe um arquivo");
         // the plan of the statement the embedded server runs
-        q.setSql("SELECT 1 FROM DUAL"); // parameters only
         for (const server::sql::SqliteText& translated : server::sql::translate(a.positional()[0]).forSqlite) {
             server::sql::RunningSums sums; // the plan is the same with the sums left to the reader
             const QString statement = translated.textForReader(sums);
