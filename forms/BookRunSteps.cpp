@@ -91,4 +91,25 @@ QString listBranches(db::Query& Q_Id, const QString& branchText, double company,
     return caption;
 }
 
+bool selectCompany(db::Query& Q_Empresa, double company)
+{
+    if (!Q_Empresa.isOpen()) Q_Empresa.open();
+    for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
+        if (Q_Empresa.field("CODIGO_EMPRESA").asDouble() == company) return true;
+    Q_Empresa.first();
+    return false;
+}
+
+QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDate>& from, double company)
+{
+    Q_Liberacao.close();
+    Q_Liberacao.param("DATA_INICIAL").value = from ? db::Value(*from) : db::Value();
+    Q_Liberacao.param("CODIGO_EMPRESA").value = company;
+    Q_Liberacao.open();
+    if (Q_Liberacao.isEmpty() || Q_Liberacao.field("DATAS").isNull()) return {};
+    return QString::fromUtf8("Os dados deste relatório podem estar inconsistentes, pois houve liberação de "
+                             "fechamento nos dias ")
+           + Q_Liberacao.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.");
+}
+
 } // namespace forms

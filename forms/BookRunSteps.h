@@ -29,6 +29,18 @@ int activeBranchCount(db::Database& database, const QStringList& sql, double com
 // The lines of a memo box, as typed (a CR before the line feed is not part of the line).
 QStringList memoLines(const QString& text);
 
+// Positions the book's list of the user's companies (`Q_Empresa`, opened if it is not) on the
+// company; false when the list does not hold it.
+bool selectCompany(db::Query& Q_Empresa, double company);
+
+// Refuses a run for a company the user may not see (`listed` false), or for none: the message
+// names the company asked for, else the session's.
+void checkCompany(bool listed, double company, BookOutput& to);
+
+// The header's warning of closings released on or after `from` and not yet reprocessed, read
+// with the book's `Q_Liberacao`; empty when there are none.
+QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDate>& from, double company);
+
 // The branches a book's run covers, from its branch box: each code typed is looked up among
 // the company's active branches with the book's `Q_Id` (a code it does not know is refused with
 // the window's message and aborts the run), its id goes to scratch list 1, and the header's
@@ -36,10 +48,6 @@ QStringList memoLines(const QString& text);
 // the one branch's name for one code, else the codes joined by " / ". When the codes listed
 // are every active branch, the branches deactivated since join the list: their items are the
 // company's all the same, and a book of every branch holds whole entries.
-// Refuses a run for a company the user may not see (`listed` false), or for none: the message
-// names the company asked for, else the session's.
-void checkCompany(bool listed, double company, BookOutput& to);
-
 QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
                      const QString& everyBranch, BookOutput& to);
 

@@ -39,12 +39,7 @@ JournalBook::~JournalBook() = default;
 
 bool JournalBook::selectCompany(double code)
 {
-    db::Query& q = data.Q_Empresa;
-    if (!q.isOpen()) q.open();
-    for (q.first(); !q.eof(); q.next())
-        if (q.field("CODIGO_EMPRESA").asDouble() == code) return true;
-    q.first();
-    return false;
+    return forms::selectCompany(data.Q_Empresa, code);
 }
 
 report::Report& JournalBook::layout()
@@ -156,17 +151,8 @@ void JournalBook::openItems(int rowsKeptBehind)
 
 void JournalBook::readReleases()
 {
-    db::Query& q = data.Q_Liberacao;
-    q.close();
-    q.param("DATA_INICIAL").value = dateValue(request.from);
-    q.param("CODIGO_EMPRESA").value = request.company;
-    q.open();
-    header.msgVisible = !q.isEmpty() && !q.field("DATAS").isNull();
-    header.msg = header.msgVisible
-                     ? QString::fromUtf8("Os dados deste relatório podem estar inconsistentes, pois houve liberação de "
-                                         "fechamento nos dias ")
-                           + q.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.")
-                     : QString();
+    header.msg = forms::releasedClosingsWarning(data.Q_Liberacao, request.from, request.company);
+    header.msgVisible = !header.msg.isEmpty();
 }
 
 void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)

@@ -2,6 +2,7 @@
 
 #include "base/ScopeExit.h"
 #include "db/Database.h"
+#include "forms/BookRunSteps.h"
 #include "ledger/ClassificationLayout.h"
 #include "ledger/DetailedLayout.h"
 #include "ledger/SummaryLayout.h"
@@ -45,12 +46,7 @@ LedgerBook::~LedgerBook() = default;
 
 bool LedgerBook::selectCompany(double code)
 {
-    db::Query& q = data.Q_Empresa;
-    if (!q.isOpen()) q.open();
-    for (q.first(); !q.eof(); q.next())
-        if (q.field("CODIGO_EMPRESA").asDouble() == code) return true;
-    q.first();
-    return false;
+    return forms::selectCompany(data.Q_Empresa, code);
 }
 
 report::Report& LedgerBook::layout(Layout which)

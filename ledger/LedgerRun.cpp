@@ -377,18 +377,8 @@ QString LedgerBook::parametersLine() const
 
 void LedgerBook::readReleases()
 {
-    db::Query& q = data.Q_Liberacao;
-    q.close();
-    q.param("DATA_INICIAL").value = dateValue(request.from);
-    q.param("CODIGO_EMPRESA").value = request.company;
-    q.open();
-    const bool released = !q.isEmpty() && !q.field("DATAS").isNull();
-    header.msgVisible = released;
-    header.msg = released
-                     ? QString::fromUtf8("Os dados deste relatório podem estar inconsistentes, pois houve liberação de "
-                                         "fechamento nos dias ")
-                           + q.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.")
-                     : QString();
+    header.msg = forms::releasedClosingsWarning(data.Q_Liberacao, request.from, request.company);
+    header.msgVisible = !header.msg.isEmpty();
 }
 
 void LedgerBook::produce(LedgerRequest::Output output, forms::BookOutput& to)
