@@ -221,6 +221,105 @@ CREATE TABLE VORTA_MAT_FORNECEDOR (
     RAZAO_SOCIAL VARCHAR2(60));
 )SQL";
 
+// The module's own tables (schema LIVROS), beside the suite's: what filing the books needs and
+// the suite does not hold. Other programs of the suite read the suite's tables, so those are
+// never changed; these are added to an earlier file by the upgrade to version 3.
+const char* const moduleDdl = R"SQL(
+-- The company as its registry knows it, one row per company: the full registered name (the
+-- suite's 40 characters stay for the pages), state (UF), IBGE municipality code and name,
+-- address, NIRE and the day the articles were registered at the junta, municipal
+-- registration, large-company flag (1), and the account (CONTA) the year-end closing carries
+-- the result to.
+CREATE TABLE LIVROS_EMPRESA_REGISTRO (
+    CODIGO_EMPRESA NUMBER PRIMARY KEY,
+    NOME_EMPRESARIAL VARCHAR2(250) NOT NULL,
+    UF VARCHAR2(2),
+    CODIGO_MUNICIPIO VARCHAR2(7),
+    MUNICIPIO VARCHAR2(60),
+    ENDERECO VARCHAR2(200),
+    NIRE VARCHAR2(11),
+    DATA_ARQUIVAMENTO DATE,
+    INSCRICAO_MUNICIPAL VARCHAR2(20),
+    GRANDE_PORTE NUMBER DEFAULT 0,
+    CONTA_LUCROS_ACUMULADOS NUMBER);
+
+-- The nature of the accounts of a company by classification: 01 assets, 02 liabilities,
+-- 03 equity, 04 result, 05 memorandum, 09 other. An account takes the nature of the longest
+-- classification listed that is its own or a dotted prefix of it (its nearest listed
+-- ancestor), so a chart needs only its top levels set. DATA_INCLUSAO: when the account came
+-- into the chart (the fiscal year's first day when empty).
+CREATE TABLE LIVROS_NATUREZA_CONTA (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    CLASSIFICACAO VARCHAR2(30) NOT NULL,
+    NATUREZA VARCHAR2(2) NOT NULL,
+    DATA_INCLUSAO DATE);
+CREATE INDEX NATUREZA_EMPRESA ON LIVROS_NATUREZA_CONTA (CODIGO_EMPRESA, CLASSIFICACAO);
+
+-- The kind of an entry that is not a normal one: E the year-end closing of the result
+-- accounts, X extemporaneous, with the day it should have had (DATA_ORIGINAL).
+CREATE TABLE LIVROS_ESPECIE_LANCAMENTO (
+    ID_LANCAMENTO_CONTABIL NUMBER PRIMARY KEY,
+    ESPECIE VARCHAR2(1) NOT NULL,
+    DATA_ORIGINAL DATE);
+
+-- Who signs a company's books: name, CPF (or a company's CNPJ), qualification and its code in
+-- the official table (900 accountant, 203 director, 205 administrator...), the accountant's
+-- CRC number, state, sequential number and validity, e-mail and phone, and whether the signer
+-- is the company's legal representative (1).
+CREATE TABLE LIVROS_SIGNATARIO (
+    ID_SIGNATARIO NUMBER PRIMARY KEY,
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    NOME VARCHAR2(100) NOT NULL,
+    CPF_CNPJ VARCHAR2(14) NOT NULL,
+    QUALIFICACAO VARCHAR2(60) NOT NULL,
+    CODIGO_QUALIFICACAO VARCHAR2(3) NOT NULL,
+    CRC VARCHAR2(20),
+    UF_CRC VARCHAR2(2),
+    NUMERO_SEQUENCIAL_CRC VARCHAR2(30),
+    VALIDADE_CRC DATE,
+    EMAIL VARCHAR2(60),
+    TELEFONE VARCHAR2(14),
+    RESPONSAVEL_LEGAL NUMBER DEFAULT 0);
+CREATE INDEX SIGNATARIO_EMPRESA ON LIVROS_SIGNATARIO (CODIGO_EMPRESA);
+
+-- The lines of a company's statements: DEMONSTRACAO BP the balance sheet, DRE the income
+-- statement; TIPO T a total of the lines below it (CODIGO_SUPERIOR), D a detail that adds up
+-- accounts; GRUPO A assets or P liabilities and equity (BP), D reducing or R increasing the
+-- result (DRE); ORDEM the order shown.
+CREATE TABLE LIVROS_LINHA_DEMONSTRACAO (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    DEMONSTRACAO VARCHAR2(3) NOT NULL,
+    CODIGO VARCHAR2(30) NOT NULL,
+    DESCRICAO VARCHAR2(200) NOT NULL,
+    NIVEL NUMBER NOT NULL,
+    CODIGO_SUPERIOR VARCHAR2(30),
+    TIPO VARCHAR2(1) NOT NULL,
+    GRUPO VARCHAR2(1) NOT NULL,
+    ORDEM NUMBER NOT NULL);
+CREATE INDEX LINHA_EMPRESA ON LIVROS_LINHA_DEMONSTRACAO (CODIGO_EMPRESA, DEMONSTRACAO, ORDEM);
+-- The accounts of a detail line: each account goes to the line of the longest classification
+-- prefix listed that is its own or a dotted prefix of it.
+CREATE TABLE LIVROS_LINHA_DEMONSTRACAO_CONTA (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    PREFIXO_CLASSIFICACAO VARCHAR2(30) NOT NULL,
+    CODIGO_LINHA VARCHAR2(30) NOT NULL);
+CREATE INDEX LINHA_CONTA_EMPRESA ON LIVROS_LINHA_DEMONSTRACAO_CONTA (CODIGO_EMPRESA, PREFIXO_CLASSIFICACAO);
+
+-- The books delivered: the company, the book (DIARIO the paper journal, RAZAO the paper
+-- ledger, ECD the digital journal), its number, the period it covers, when and by whom, and
+-- for a digital journal the file's hash (a substitute file names it).
+CREATE TABLE LIVROS_LIVRO_ENTREGUE (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    LIVRO VARCHAR2(6) NOT NULL,
+    NUMERO_LIVRO NUMBER NOT NULL,
+    DATA_INICIAL DATE NOT NULL,
+    DATA_FINAL DATE NOT NULL,
+    DATA_ENTREGA DATE NOT NULL,
+    USUARIO VARCHAR2(30) NOT NULL,
+    HASH VARCHAR2(40));
+CREATE INDEX LIVRO_ENTREGUE_EMPRESA ON LIVROS_LIVRO_ENTREGUE (CODIGO_EMPRESA, LIVRO, DATA_INICIAL);
+)SQL";
+
 // Private to each connection, so two users never see each other's rows.
 const char* const sessionDdl = R"SQL(
 -- Keyed scratch lists feeding IN (...) filters: exactly one of NUMERO, DATA, CARACTER is set.
@@ -257,6 +356,7 @@ void createSchema(sqlite3* db)
     exec(db, "BEGIN");
     auto rollback = base::onFailure([db] { exec(db, "ROLLBACK"); });
     exec(db, ddl);
+    exec(db, moduleDdl);
     exec(db, QString("PRAGMA user_version = %1").arg(schemaVersion));
     exec(db, "COMMIT");
 }
@@ -272,6 +372,7 @@ void upgradeSchema(sqlite3* db, int fromVersion)
                  "ORIGEM_ANALITICA, CODIGO_ANALITICO, CASE WHEN ABERTURA = 1 THEN '0001-01-01 00:00:00' ELSE DATA "
                  "END DATA, SALDO, ABERTURA FROM VORTA_FIS_SALDO_CONTA_DIA");
     }
+    if (fromVersion < 3) exec(db, moduleDdl); // the module's own tables
     exec(db, QString("PRAGMA user_version = %1").arg(schemaVersion));
     exec(db, "COMMIT");
 }
@@ -301,7 +402,7 @@ const QStringList& tableNames()
 {
     static const QStringList names = [] {
         QStringList out{"VORTA_CLAUSULA_IN", "VORTA_VORTA_SESSION"};
-        QString text = QString::fromUtf8(ddl);
+        const QString text = QString::fromUtf8(ddl) + QString::fromUtf8(moduleDdl);
         int pos = 0;
         static const QString markers[] = {"CREATE TABLE ", "CREATE VIEW "};
         for (;;) {
@@ -329,7 +430,7 @@ QString primaryKeyOf(const QString& flatTable)
         QHash<QString, QString> out;
         static const QRegularExpression table(R"(CREATE TABLE (\w+) \(([^;]*)\);)");
         static const QRegularExpression key(R"((\w+) [\w()]+ PRIMARY KEY)");
-        for (auto it = table.globalMatch(QString::fromUtf8(ddl)); it.hasNext();) {
+        for (auto it = table.globalMatch(QString::fromUtf8(ddl) + QString::fromUtf8(moduleDdl)); it.hasNext();) {
             const auto m = it.next();
             if (const auto k = key.match(m.captured(2)); k.hasMatch()) out.insert(m.captured(1), k.captured(1));
         }

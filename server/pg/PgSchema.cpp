@@ -125,7 +125,8 @@ const char* const versionTable = "vorta.livros_esquema";
 
 const QStringList& schemaNames()
 {
-    static const QStringList names{"vorta_fis", "vorta_ger", "vorta_fin", "vorta_mat", "vorta", "dbms_session"};
+    static const QStringList names{"vorta_fis", "vorta_ger",    "vorta_fin", "vorta_mat",
+                                   "vorta",     "dbms_session", "livros"};
     return names;
 }
 
@@ -167,12 +168,38 @@ void createIndexesAndViews(pg_conn* connection)
     exec(connection, script.join(";\n"));
 }
 
-bool isSuiteDatabase(pg_conn* connection)
+int storedSchemaVersion(pg_conn* connection)
 {
     const auto found = rows(connection, QString("SELECT to_regclass('%1') IS NOT NULL").arg(versionTable));
-    if (found.value(0).value(0) != "t") return false;
-    return rows(connection, QString("SELECT max(versao) FROM %1").arg(versionTable)).value(0).value(0)
-           == QString::number(server::schemaVersion);
+    if (found.value(0).value(0) != "t") return 0;
+    return rows(connection, QString("SELECT max(versao) FROM %1").arg(versionTable)).value(0).value(0).toInt();
+}
+
+bool isSuiteDatabase(pg_conn* connection)
+{
+    return storedSchemaVersion(connection) == server::schemaVersion;
+}
+
+void upgradeSchema(pg_conn* connection)
+{
+    // one session upgrades, the others wait for it and find the work done
+    QStringList script{"BEGIN", "SELECT pg_advisory_xact_lock(8364)"};
+    exec(connection, script.join(";\n"));
+    auto rollback = base::onFailure([connection] { exec(connection, "ROLLBACK"); });
+    const int from = storedSchemaVersion(connection);
+    script.clear();
+    if (from > 0 && from < 3) { // the module's own tables
+        script << "CREATE SCHEMA IF NOT EXISTS livros";
+        for (const ServerTable& t : serverTables())
+            if (server::isModuleTable(t.flatName)) script << t.create;
+        for (const QString& index : fileSchema().indexes)
+            if (index.contains(" livros."))
+                script << QString(index).replace("CREATE INDEX ", "CREATE INDEX IF NOT EXISTS ");
+    }
+    if (from > 0 && from < server::schemaVersion)
+        script << QString("UPDATE %1 SET versao = %2").arg(versionTable).arg(server::schemaVersion);
+    script << "COMMIT";
+    exec(connection, script.join(";\n"));
 }
 
 void createSessionTables(pg_conn* connection)

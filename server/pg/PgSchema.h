@@ -33,8 +33,13 @@ const QList<ServerTable>& serverTables();
 void createSchema(pg_conn* connection);
 void createIndexesAndViews(pg_conn* connection);
 
+// The version of the suite's schema the connection's database holds; 0 when it holds none.
+int storedSchemaVersion(pg_conn* connection);
 // Whether the connection's database holds the suite's schema in this version.
 bool isSuiteDatabase(pg_conn* connection);
+// Brings the schema of an earlier version up to this one in one transaction, its data kept
+// (the module's own tables added); nothing when another session already did.
+void upgradeSchema(pg_conn* connection);
 
 // Creates the tables each connection keeps to itself (scratch lists, session settings).
 void createSessionTables(pg_conn* connection);

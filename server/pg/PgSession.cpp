@@ -1,6 +1,7 @@
 #include "server/pg/PgSession.h"
 
 #include "base/ScopeExit.h"
+#include "server/Schema.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
 #include "server/pg/PgSchema.h"
@@ -187,6 +188,8 @@ ServerSession* openServerSession(const QString& uri, const QString& user)
     session->uri = displayUri(uri);
     session->user = user.isEmpty() ? defaultUser() : user.toUpper();
     session->connection = openSession(uri);
+    const int stored = storedSchemaVersion(session->connection);
+    if (stored > 0 && stored < server::schemaVersion) upgradeSchema(session->connection);
     if (!isSuiteDatabase(session->connection))
         throw ServerError(QString("O servidor %1 não tem os esquemas da suíte nesta versão: escreva-os com "
                                   "\"livros demo-db\" ou peça ao administrador.")

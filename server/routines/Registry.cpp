@@ -65,7 +65,7 @@ public:
     bool isSchema(const QString& name) const override
     {
         return name == "VORTA" || name == "VORTA_FIS" || name == "VORTA_GER" || name == "VORTA_MAT"
-               || name == "VORTA_FIN" || name == "DBMS_SESSION";
+               || name == "VORTA_FIN" || name == "DBMS_SESSION" || name == "LIVROS";
     }
 
 private:

@@ -78,4 +78,27 @@ TEST(PgDemo, TheServerHoldsTheSameRowsAsTheFile)
     closeSession(file);
 }
 
+// A server of version 2 (the suite's schemas without the module's own) opened by a session:
+// upgraded in place, its rows kept.
+TEST(PgDemo, AnEarlierServerGainsTheModulesTablesWhenASessionOpens)
+{
+    demo::DemoOptions options;
+    options.items = 300;
+    const QString uri = server::testing::ThrowawayPostgres::instance().freshDatabase();
+    demo::writeDemoDatabase(uri, options);
+    pg_conn* server = pg::openSession(uri);
+    pg::exec(server, "DROP SCHEMA livros CASCADE; UPDATE vorta.livros_esquema SET versao = 2");
+    const QString items =
+        serverScalar(server, "SELECT count(*) || '/' || sum(valor) FROM vorta_fis.item_lancamento_contabil");
+    EXPECT_FALSE(pg::isSuiteDatabase(server));
+
+    pg::ServerSession* session = pg::openServerSession(uri, "TESTE");
+    pg::closeServerSession(session);
+    EXPECT_TRUE(pg::isSuiteDatabase(server));
+    EXPECT_EQ(serverScalar(server, "SELECT count(*) FROM pg_tables WHERE schemaname = 'livros'"), "7");
+    EXPECT_EQ(serverScalar(server, "SELECT count(*) || '/' || sum(valor) FROM vorta_fis.item_lancamento_contabil"),
+              items);
+    pg::closeSession(server);
+}
+
 } // namespace
