@@ -1,5 +1,7 @@
 #include "host/DemoDbCommand.h"
 
+#include "db/Database.h"
+#include "filing/YearEndClosing.h"
 #include "host/Arguments.h"
 #include "server/demo/DemoData.h"
 #include "server/pg/PgSession.h"
@@ -34,6 +36,22 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (options.year && (options.year < 1900 || options.year > 9999)) throw UsageError("--year espera um ano");
     options.rolePassword = qEnvironmentVariable("LIVROS_ROLE_PASSWORD");
     options.onlineAccountingFailure = a.has("ctb-failure");
+    // the year 2025 closed as a user closes it, for each company whose fiscal year ends in it
+    QStringList closings;
+    // closed when the accountant would have, so that the same options write the same data
+    const QDateTime closedAt(QDate(2026, 1, 20), QTime(9, 30));
+    options.finishing = [&](sqlite3* db) {
+        db::Database database;
+        database.adopt(db);
+        for (int company : server::demo::companiesWithBooks) {
+            const filing::ClosingSummary closed = filing::closeFiscalYear(database, company, 2025, closedAt);
+            if (closed.entry != 0)
+                closings << QString::fromUtf8("exercício de 2025 da empresa %1 encerrado em %2 (lançamento %3)")
+                                .arg(company)
+                                .arg(closed.day.toString("dd/MM/yyyy"))
+                                .arg(qlonglong(closed.entry));
+        }
+    };
     QElapsedTimer clock;
     clock.start();
     options.progress = [&](long long written, long long total) {
@@ -54,6 +72,7 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
                .arg(summary.entries)
                .arg(summary.items)
                .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+    for (const QString& closing : closings) out << closing << "\n";
     return 0;
 }
 

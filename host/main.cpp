@@ -2,6 +2,7 @@
 
 #include "db/DatabaseError.h"
 #include "host/Arguments.h"
+#include "host/ClosingCommand.h"
 #include "host/DemoDbCommand.h"
 #include "host/GuiCommand.h"
 #include "host/JournalCommand.h"
@@ -24,6 +25,7 @@ const char* const usage = "uso: livros COMANDO [opções]\n"
                           "  gui       abre o Razão Contábil ou o Diário Geral como a suíte os abre\n"
                           "  ledger    gera o Razão Contábil em lote (PDF, páginas ou texto delimitado)\n"
                           "  journal   gera o Diário Geral em lote (PDF, páginas ou texto delimitado)\n"
+                          "  encerramento  grava ou desfaz o encerramento do exercício (contas de resultado)\n"
                           "  demo-db   escreve um banco de dados de demonstração\n"
                           "  sql       executa um comando SQL no banco de dados da suíte\n"
                           "use \"livros COMANDO --help\" para as opções de cada comando\n";
@@ -95,6 +97,7 @@ int main(int argc, char** argv)
         if (command == "gui") return host::runGuiCommand(args, out, err);
         if (command == "ledger") return host::runLedgerCommand(args, out, err);
         if (command == "journal") return host::runJournalCommand(args, out, err);
+        if (command == "encerramento") return host::runClosingCommand(args, out, err);
         throw host::UsageError("comando desconhecido: " + command);
     } catch (const host::UsageError& e) {
         err << "livros " << command << ": " << e.what() << "\n";

@@ -1,5 +1,6 @@
 // livros demo-db: the demo suite database, as a newcomer makes it.
 
+#include "base/Registration.h"
 #include "server/testing/QtPrinters.h"
 
 #include <QProcess>
@@ -32,14 +33,37 @@ TEST(DemoDb, WritesBalancedDeterministicData)
     livros({"demo-db", b, "--items", "3000"}, &code);
     ASSERT_EQ(code, 0);
 
-    const QString items = value(a, "SELECT COUNT(*) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL");
+    // the items asked for, beside the year-end closings of 2025
+    const QString items = value(a, "SELECT COUNT(*) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM LIVROS.ESPECIE_LANCAMENTO K "
+                                   "WHERE K.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL)");
     EXPECT_GE(items.toInt(), 3000);
     EXPECT_LE(items.toInt(), 3005);
+    EXPECT_EQ(livros({"sql", "--db", a,
+                      "SELECT L.CODIGO_EMPRESA, L.DATA, K.ESPECIE FROM VORTA_FIS.LANCAMENTO_CONTABIL L, "
+                      "LIVROS.ESPECIE_LANCAMENTO K WHERE K.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL "
+                      "ORDER BY L.CODIGO_EMPRESA"}),
+              "CODIGO_EMPRESA\tDATA\tESPECIE\n1\t31/12/2025\tE\n2\t31/12/2025\tE\n6\t31/12/2025\tE\n");
     // every entry balances, to the cent
-    EXPECT_EQ(value(a, "SELECT COUNT(*) FROM (SELECT ID_LANCAMENTO_CONTABIL FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL "
+    EXPECT_EQ(value(a, "SELECT COUNT(*) FROM (SELECT ID_LANCAMENTO_CONTABIL FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I "
                        "GROUP BY ID_LANCAMENTO_CONTABIL HAVING ROUND(SUM(DECODE(TIPO, 'D', VALOR, -VALOR)), 2) <> 0 "
-                       "OR COUNT(*) NOT BETWEEN 2 AND 6)"),
+                       "OR (COUNT(*) NOT BETWEEN 2 AND 6 AND ID_LANCAMENTO_CONTABIL NOT IN "
+                       "(SELECT ID_LANCAMENTO_CONTABIL FROM LIVROS.ESPECIE_LANCAMENTO)))"),
               "0");
+    // registration numbers a validator accepts
+    for (const QString& cnpj : livros({"sql", "--db", a, "SELECT CGC FROM VORTA_FIS.EMPRESA"}).split('\n').mid(1))
+        if (!cnpj.isEmpty()) EXPECT_EQ(base::registration::cnpjProblem(cnpj), "") << cnpj.toStdString();
+    for (const QString& cpf : livros({"sql", "--db", a, "SELECT CPF_CNPJ FROM LIVROS.SIGNATARIO"}).split('\n').mid(1))
+        if (!cpf.isEmpty()) EXPECT_EQ(base::registration::cpfProblem(cpf), "") << cpf.toStdString();
+    for (const QString& row :
+         livros({"sql", "--db", a, "SELECT NIRE || ' ' || UF || ' ' || CODIGO_MUNICIPIO FROM LIVROS.EMPRESA_REGISTRO"})
+             .split('\n')
+             .mid(1)) {
+        if (row.isEmpty()) continue;
+        const QStringList f = row.split(' ');
+        EXPECT_EQ(base::registration::nireProblem(f[0], f[1]) + base::registration::municipalityProblem(f[2], f[1]), "")
+            << row.toStdString();
+    }
     // so do the opening balances of each company
     EXPECT_EQ(
         value(a,

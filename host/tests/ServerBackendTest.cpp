@@ -75,6 +75,8 @@ TEST_F(ServerBackendTest, BooksAreTheSameFromTheServerAsFromAFile)
         QStringList{"journal", "--no-analytic"} + year,
         // a summary's balance adds the difference of two sums: decimal on both, to the cent
         QStringList{"ledger", "--summary", "--kind", "objeto"} + year,
+        // the year after the closing opens its result accounts at zero on both
+        QStringList{"ledger", "--summary", "--from", "01/01/2026", "--to", "31/01/2026"},
     };
     // the page's production time is the one text that may differ; a page dump writes it as a
     // text of its own after "Emissão:"
@@ -89,6 +91,42 @@ TEST_F(ServerBackendTest, BooksAreTheSameFromTheServerAsFromAFile)
             EXPECT_TRUE(fromFile == fromServer) << run.join(' ').toStdString() << " " << output;
         }
     }
+}
+
+TEST_F(ServerBackendTest, TheFilingTablesAndTheClosingAreTheSameOnTheServer)
+{
+    const auto rows = [](const QString& database, const QString& sql) {
+        const Outcome r = livros({"sql", "--db", database, sql});
+        EXPECT_EQ(r.code, 0) << sql.toStdString() << ": " << r.err.toStdString();
+        return r.out;
+    };
+    const QStringList tables{
+        "SELECT * FROM LIVROS.EMPRESA_REGISTRO ORDER BY CODIGO_EMPRESA",
+        "SELECT * FROM LIVROS.NATUREZA_CONTA ORDER BY CODIGO_EMPRESA, CLASSIFICACAO",
+        "SELECT * FROM LIVROS.ESPECIE_LANCAMENTO ORDER BY ID_LANCAMENTO_CONTABIL",
+        "SELECT * FROM LIVROS.SIGNATARIO ORDER BY ID_SIGNATARIO",
+        "SELECT * FROM LIVROS.LINHA_DEMONSTRACAO ORDER BY CODIGO_EMPRESA, DEMONSTRACAO, ORDEM",
+        "SELECT * FROM LIVROS.LINHA_DEMONSTRACAO_CONTA ORDER BY CODIGO_EMPRESA, PREFIXO_CLASSIFICACAO",
+    };
+    for (const QString& sql : tables) {
+        const QString fromFile = rows(file, sql);
+        EXPECT_GT(fromFile.count('\n'), 1) << sql.toStdString();
+        EXPECT_EQ(fromFile, rows(server, sql)) << sql.toStdString();
+    }
+
+    // the closing undone and written again by the command on the server gives the same books
+    const QStringList january{"ledger", "--summary", "--from", "01/01/2026", "--to", "31/01/2026"};
+    const QByteArray fromFile = book(file, january, "janeiro.csv");
+    const QStringList closing{"encerramento", "--db", server, "--company", "1", "--year", "2025"};
+    Outcome r = livros(closing);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("já foi encerrado"))) << r.err.toStdString();
+    r = livros(closing + QStringList{"--undo"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_NE(book(server, january, "janeiro.csv"), fromFile);
+    r = livros(closing);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(book(server, january, "janeiro.csv"), fromFile);
 }
 
 // The page numbers a page dump prints after "Página:".

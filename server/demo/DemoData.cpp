@@ -120,13 +120,13 @@ struct Company
 };
 
 const Company companies[] = {
-    {1, "ALFA DISTRIBUIDORA DE ALIMENTOS LTDA", "12345678000190", "244.118.503.112", 0x1f5fa8},
-    {2, "BETA TRANSPORTES E LOGISTICA SA", "23456789000171", "147.290.118.004", 0x2e8b57},
-    {3, "ALFA DISTRIBUIDORA - FILIAL CAMPINAS", "12345678000270", "244.118.503.225", 0x1f5fa8},
-    {4, "ALFA DISTRIBUIDORA - FILIAL SANTOS", "12345678000351", "633.220.119.110", 0x1f5fa8},
-    {5, "ALFA DISTRIBUIDORA - FILIAL CURITIBA", "12345678000432", "90421877-10", 0x1f5fa8},
-    {6, "GAMA CONSULTORIA EMPRESARIAL LTDA", "34567890000152", "ISENTO", 0xb5651d},
-    {7, "DELTA PARTICIPACOES SA", "45678901000133", "ISENTO", 0x6a3d9a},
+    {1, "ALFA DISTRIBUIDORA DE ALIMENTOS LTDA", "12345678000195", "244.118.503.112", 0x1f5fa8},
+    {2, "BETA TRANSPORTES E LOGISTICA SA", "23456789000195", "147.290.118.004", 0x2e8b57},
+    {3, "ALFA DISTRIBUIDORA - FILIAL CAMPINAS", "12345678000276", "244.118.503.225", 0x1f5fa8},
+    {4, "ALFA DISTRIBUIDORA - FILIAL SANTOS", "12345678000357", "633.220.119.110", 0x1f5fa8},
+    {5, "ALFA DISTRIBUIDORA - FILIAL CURITIBA", "12345678000438", "90421877-10", 0x1f5fa8},
+    {6, "GAMA CONSULTORIA EMPRESARIAL LTDA", "34567890000130", "ISENTO", 0xb5651d},
+    {7, "DELTA PARTICIPACOES SA", "45678901000175", "ISENTO", 0x6a3d9a},
 };
 
 // Branch registrations: id, owner company, company registered as the branch, code, active,
@@ -428,6 +428,7 @@ public:
     DemoSummary run()
     {
         writeReferenceData();
+        writeFilingData();
         writeEntries();
         writeOpeningBalances();
         if (m_options.onlineAccountingFailure) writeOnlineAccountingFailure();
@@ -498,10 +499,89 @@ INSERT INTO VORTA_FIS_LIBERACAO_FECHAMENTO VALUES
 )SQL");
     }
 
+    // What filing the books needs: each company's registry, its accounts' natures (the top
+    // levels only), its statement lines and its signers.
+    void writeFilingData()
+    {
+        exec(m_db, R"SQL(
+INSERT INTO LIVROS_EMPRESA_REGISTRO VALUES
+  (1, 'ALFA DISTRIBUIDORA DE ALIMENTOS LIMITADA', 'SP', '3550308', 'SAO PAULO',
+   'RUA DOS ALIMENTOS, 1200, VILA LEOPOLDINA, CEP 05311-000', '35212345678', '2009-03-17 00:00:00', '3.456.789-0',
+   1, NULL),
+  (2, 'BETA TRANSPORTES E LOGISTICA S.A.', 'RJ', '3304557', 'RIO DE JANEIRO',
+   'AVENIDA BRASIL, 8800, PENHA, CEP 21030-001', '33300234567', '2012-08-02 00:00:00', '0.987.654-3', 0, NULL),
+  (6, 'GAMA CONSULTORIA EMPRESARIAL LIMITADA', 'MG', '3106200', 'BELO HORIZONTE',
+   'AVENIDA AFONSO PENA, 1500, SALA 804, CENTRO, CEP 30130-005', '31201234567', '2018-05-21 00:00:00', NULL, 0,
+   NULL),
+  (7, 'DELTA PARTICIPACOES S.A.', 'PR', '4106902', 'CURITIBA', 'RUA XV DE NOVEMBRO, 700, CENTRO, CEP 80020-310',
+   '41300345678', '2015-11-30 00:00:00', NULL, 0, NULL);
+UPDATE LIVROS_EMPRESA_REGISTRO
+   SET CONTA_LUCROS_ACUMULADOS = (SELECT C.CONTA FROM VORTA_FIS_CONTA_CONTABIL C
+                                   WHERE C.CODIGO_EMPRESA = LIVROS_EMPRESA_REGISTRO.CODIGO_EMPRESA
+                                     AND C.CLASSIFICACAO = '2.3.02.001.0001');
+INSERT INTO LIVROS_NATUREZA_CONTA
+SELECT E.CODIGO_EMPRESA, N.CLASSIFICACAO, N.NATUREZA, '2020-01-01 00:00:00'
+  FROM (SELECT 1 CODIGO_EMPRESA UNION ALL SELECT 2 UNION ALL SELECT 6) E,
+       (SELECT '1' CLASSIFICACAO, '01' NATUREZA UNION ALL SELECT '2', '02' UNION ALL SELECT '2.3', '03'
+        UNION ALL SELECT '3', '04' UNION ALL SELECT '4', '04') N;
+INSERT INTO LIVROS_SIGNATARIO VALUES
+  (1, 1, 'MARIANA COSTA LIMA', '52998224725', 'CONTADOR', '900', 'SP-123456/O-8', 'SP', 'SP/2025/000123', '2027-06-30 00:00:00',
+   'mariana.lima@alfadistribuidora.com.br', '1132104500', 0),
+  (2, 1, 'ROBERTO ALVES PEREIRA', '39053344705', 'ADMINISTRADOR', '205', NULL, NULL, NULL, NULL,
+   'roberto.pereira@alfadistribuidora.com.br', '1132104501', 1),
+  (3, 2, 'FERNANDO SOUZA MATOS', '24681357928', 'CONTADOR', '900', 'RJ-098765/O-2', 'RJ', 'RJ/2025/004567', '2027-03-31 00:00:00',
+   'contabilidade@betalogistica.com.br', '2125607800', 0),
+  (4, 2, 'HELENA DUARTE RAMOS', '13579246828', 'DIRETOR', '203', NULL, NULL, NULL, NULL,
+   'helena.ramos@betalogistica.com.br', '2125607801', 1),
+  (5, 6, 'MARIANA COSTA LIMA', '52998224725', 'CONTADOR', '900', 'SP-123456/O-8', 'SP', 'SP/2025/000124', '2027-06-30 00:00:00',
+   'mariana.lima@alfadistribuidora.com.br', '1132104500', 0),
+  (6, 6, 'PAULO HENRIQUE GAMA', '86420975310', 'ADMINISTRADOR', '205', NULL, NULL, NULL, NULL,
+   'paulo.gama@gamaconsultoria.com.br', '3132018800', 1),
+  (7, 7, 'FERNANDO SOUZA MATOS', '24681357928', 'CONTADOR', '900', 'RJ-098765/O-2', 'RJ', 'RJ/2025/004568', '2027-03-31 00:00:00',
+   'contabilidade@betalogistica.com.br', '2125607800', 0),
+  (8, 7, 'LUCIA FERRAZ NOGUEIRA', '11144477735', 'DIRETOR', '203', NULL, NULL, NULL, NULL,
+   'lucia.nogueira@deltapar.com.br', '4130309900', 1);
+)SQL");
+        // statement lines from the chart's groups: totals for the first two levels, a detail line
+        // for each third-level group, which gathers the accounts below it
+        Insert line(m_db, "INSERT INTO LIVROS_LINHA_DEMONSTRACAO VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        Insert mapped(m_db, "INSERT INTO LIVROS_LINHA_DEMONSTRACAO_CONTA VALUES (?1, ?2, ?3)");
+        for (int company : companiesWithBooks) {
+            int order = 0;
+            const auto write = [&](const char* statement, const QString& code, const QString& description, int level,
+                                   const QString& parent, const char* type, const char* group) {
+                line.integer(1, company).text(2, statement).text(3, code).text(4, description).integer(5, level);
+                parent.isEmpty() ? line.null(6) : line.text(6, parent);
+                line.text(7, type).text(8, group).integer(9, ++order).run();
+            };
+            write("BP", "A", "ATIVO", 1, {}, "T", "A");
+            write("BP", "P", "PASSIVO E PATRIMONIO LIQUIDO", 1, {}, "T", "P");
+            write("DRE", "R", "RESULTADO DO EXERCICIO", 1, {}, "T", "R");
+            for (const auto& [classification, name] : syntheticNames) {
+                const QString c = QString::fromLatin1(classification);
+                const int level = int(c.count('.')) + 1;
+                if (level < 2 || level > 3) continue;
+                const bool balance = c[0] == '1' || c[0] == '2';
+                // revenue raises the result, its deductions, costs and expenses reduce it
+                const char* group = c[0] == '1'                             ? "A"
+                                    : c[0] == '2'                           ? "P"
+                                    : c.startsWith("3.1.02") || c[0] == '4' ? "D"
+                                                                            : "R";
+                if (level == 2) {
+                    write(balance ? "BP" : "DRE", "T" + c, name, 2, balance ? QString(c[0] == '1' ? "A" : "P") : "R",
+                          "T", group);
+                } else {
+                    write(balance ? "BP" : "DRE", c, name, 3, "T" + c.left(3), "D", group);
+                    mapped.integer(1, company).text(2, c).text(3, c).run();
+                }
+            }
+        }
+    }
+
     void writeChart()
     {
         Insert account(m_db, "INSERT INTO VORTA_FIS_CONTA_CONTABIL VALUES (?1, ?2, ?3, ?4, ?5)");
-        for (int company : {1, 2, 6}) {
+        for (int company : companiesWithBooks) {
             long long key = company * 1000;
             for (const auto& [classification, name] : syntheticNames) {
                 QString digits = QString::fromLatin1(classification).remove('.');
@@ -804,7 +884,7 @@ INSERT INTO VORTA_FIS_INCONSISTENCIA_PENDENTE VALUES
             const char* origin;
             int analytical;
         };
-        for (int company : {1, 2, 6}) {
+        for (int company : companiesWithBooks) {
             const long long scale = company == 1 ? 10 : company == 2 ? 4 : 1;
             const std::vector<Balance> balances{
                 {Cash, 1250000 * scale, ".", 0},           {Bank, 48734512 * scale, "DAB", 101},
@@ -872,6 +952,7 @@ DemoSummary writeDemoDatabase(const QString& path, const DemoOptions& options)
         summary = Generator(db, options).run();
         rebuildStoredBalances(db);
         exec(db, "COMMIT");
+        if (options.finishing) options.finishing(db);
         exec(db, "ANALYZE");
         exec(db, "PRAGMA synchronous = NORMAL");
         exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");

@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <functional>
 
+struct sqlite3;
+
 namespace server::demo {
+
+// The companies the demo keeps books for (the others are branches or have no entries).
+inline constexpr int companiesWithBooks[] = {1, 2, 6};
 
 struct DemoOptions
 {
@@ -13,6 +18,9 @@ struct DemoOptions
     int year = 0;                         // only this year's working days (0: from 2 January 2025 to 15 December 2026)
     QString rolePassword;                 // password of the suite's role VORTA_USER (empty: none)
     bool onlineAccountingFailure = false; // company 1's online accounting failed, inconsistencies pending
+    // Called on the new database once its data is committed, before it takes the target's place:
+    // what the layers above write from the data (the year-end closings).
+    std::function<void(sqlite3* db)> finishing;
     // Called now and then with the items written so far.
     std::function<void(long long written, long long total)> progress;
 };

@@ -1,0 +1,59 @@
+#include "filing/DeliveredBooks.h"
+
+#include "db/Query.h"
+#include "filing/FilingSql.h"
+#include "frame/Failure.h"
+
+namespace filing {
+
+QString bookName(const QString& kind)
+{
+    if (kind == book::journal) return QString::fromUtf8("Diário Geral");
+    if (kind == book::ledger) return QString::fromUtf8("Razão Contábil");
+    if (kind == book::digitalJournal) return QString::fromUtf8("Diário Geral digital (ECD)");
+    return kind;
+}
+
+std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double company, const QDate& from,
+                                              const QDate& to)
+{
+    db::Query q(database);
+    q.setSql(filingSql("livros_entregues"));
+    q.param("EMPRESA").value = company;
+    q.param("DATA_INICIAL").value = from;
+    q.param("DATA_FINAL").value = to;
+    q.open();
+    std::vector<DeliveredBook> out;
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({q.field("LIVRO").asString(), q.field("NUMERO_LIVRO").asDouble(),
+                       q.field("DATA_INICIAL").asDateTime().date(), q.field("DATA_FINAL").asDateTime().date(),
+                       q.field("DATA_ENTREGA").asDateTime(), q.field("USUARIO").asString(),
+                       q.field("HASH").asString()});
+    return out;
+}
+
+void recordDelivery(db::Database& database, double company, const DeliveredBook& book, const QString& replacing)
+{
+    for (const DeliveredBook& earlier : deliveredBooksOver(database, company, book.from, book.to)) {
+        if (earlier.book != book.book) continue;
+        if (!replacing.isEmpty() && earlier.hash.compare(replacing, Qt::CaseInsensitive) == 0) continue;
+        throw frame::Failure(
+            QString::fromUtf8("O período de %1 a %2 já foi entregue no %3 nº %4 (%5 a %6, por %7 em "
+                              "%8).")
+                .arg(book.from.toString("dd/MM/yyyy"), book.to.toString("dd/MM/yyyy"), bookName(earlier.book))
+                .arg(qlonglong(earlier.number))
+                .arg(earlier.from.toString("dd/MM/yyyy"), earlier.to.toString("dd/MM/yyyy"), earlier.user,
+                     earlier.deliveredAt.toString("dd/MM/yyyy hh:mm")));
+    }
+    db::Query insert(database);
+    insert.setSql(filingSql("grava_livro_entregue"));
+    insert.param("EMPRESA").value = company;
+    insert.param("LIVRO").value = book.book;
+    insert.param("NUMERO_LIVRO").value = book.number;
+    insert.param("DATA_INICIAL").value = book.from;
+    insert.param("DATA_FINAL").value = book.to;
+    insert.param("HASH").value = book.hash.isEmpty() ? db::Value() : db::Value(book.hash);
+    insert.execute();
+}
+
+} // namespace filing

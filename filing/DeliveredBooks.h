@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+namespace filing {
+
+// The kinds of books a company delivers, as the delivered-books table names them.
+namespace book {
+inline const QString journal = "DIARIO";
+inline const QString ledger = "RAZAO";
+inline const QString digitalJournal = "ECD";
+} // namespace book
+
+// A book's name for the user ("Diário Geral").
+QString bookName(const QString& kind);
+
+struct DeliveredBook
+{
+    QString book; // one of book::...
+    double number = 0;
+    QDate from, to;
+    QDateTime deliveredAt;
+    QString user;
+    QString hash; // a digital journal's
+};
+
+// The books of the company delivered over any day of the period, in the order of their periods.
+std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double company, const QDate& from,
+                                              const QDate& to);
+
+// Records a delivered book, in the caller's transaction. Refused (frame::Failure, naming the
+// earlier book) when a book of the same kind already covers a day of its period, unless
+// `replacing` names that book's hash (a substitute digital journal).
+void recordDelivery(db::Database& database, double company, const DeliveredBook& book,
+                    const QString& replacing = QString());
+
+} // namespace filing
