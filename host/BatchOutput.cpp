@@ -60,6 +60,7 @@ int BatchOutput::print(report::Report& layout)
     if (!m_pdf.isEmpty()) {
         m_pendingPdf = std::make_unique<report::PdfDevice>(m_pdf);
         m_pendingPdf->holdUntilKept();
+        m_pendingPdf->update = sign;
         pages = producer.produce(layout, *m_pendingPdf);
     } else {
         m_pendingDump = std::make_unique<report::OutputFile>(m_dump);

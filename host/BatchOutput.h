@@ -43,6 +43,8 @@ public:
     int rowsKeptBehind() const override { return 10000; }
     bool exportsAsRead() const override { return true; }
     void progress(const QString& step) override;
+    // Appended to the finished PDF before it counts as whole (a signature); empty: none.
+    std::function<QByteArray(const QByteArray&)> sign;
 
 private:
     QString m_csv, m_pdf, m_dump;

@@ -1,12 +1,19 @@
 #include "host/BookCommand.h"
 
+#include "filing/PdfSignature.h"
+#include "filing/Signers.h"
+
+#include <QFile>
 #include <cmath>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace host {
 
 QStringList bookValueOptions()
 {
-    return {"db", "company", "user", "from", "to", "branches", "csv", "pdf", "dump"};
+    return {"db", "company", "user", "from", "to", "branches", "csv", "pdf", "dump", "sign", "sign-password-file"};
 }
 
 void checkBookArguments(const Arguments& a)
@@ -15,6 +22,67 @@ void checkBookArguments(const Arguments& a)
     if (!a.has("db")) throw UsageError("falta --db ARQUIVO");
     const int outputs = int(a.has("csv")) + int(a.has("pdf")) + int(a.has("dump"));
     if (outputs != 1) throw UsageError("informe uma saída: --csv, --pdf ou --dump ARQUIVO");
+    if ((a.has("sign") || a.has("sign-password-file")) && !a.has("pdf"))
+        throw UsageError("--sign assina o livro em PDF: informe --pdf ARQUIVO");
+    if (a.has("sign-password-file") && !a.has("sign"))
+        throw UsageError("--sign-password-file acompanha --sign CERTIFICADO");
+}
+
+std::function<QByteArray(const QByteArray&)> signingOption(const Arguments& a, db::Database& database, double company,
+                                                           QTextStream& err)
+{
+    if (!a.has("sign")) return {};
+    auto certificate = std::make_shared<filing::SigningCertificate>(
+        filing::SigningCertificate::open(a.value("sign"), signingPassword(a, err)));
+    // a certificate of someone who does not sign the company's books: said, and refused unless forced
+    bool signer = false;
+    for (const filing::Signer& s : filing::signersOf(database, company))
+        signer = signer || (!certificate->holderNumber().isEmpty() && s.number == certificate->holderNumber());
+    if (!signer) {
+        const QString warning =
+            QString::fromUtf8("O titular do certificado (%1%2) não é signatário da empresa %3 "
+                              "(LIVROS.SIGNATARIO)")
+                .arg(certificate->holderName(),
+                     certificate->holderNumber().isEmpty() ? QString() : ", " + certificate->holderNumber())
+                .arg(qlonglong(company));
+        if (!a.has("force"))
+            throw frame::Failure(warning + QString::fromUtf8(": confira o certificado, ou use --force."));
+        err << QString::fromUtf8("aviso: ") << warning << ".\n";
+    }
+    return [certificate](const QByteArray& pdf) {
+        return filing::signatureUpdate(pdf, *certificate, QDateTime::currentDateTime());
+    };
+}
+
+QByteArray signingPassword(const Arguments& a, QTextStream& err)
+{
+    if (a.has("sign-password-file")) {
+        QFile file(a.value("sign-password-file"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw UsageError(QString::fromUtf8("não foi possível ler a senha em %1: %2")
+                                 .arg(a.value("sign-password-file"), file.errorString()));
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        return line;
+    }
+    if (!::isatty(STDIN_FILENO))
+        throw UsageError("informe a senha do certificado com --sign-password-file ARQUIVO (nunca na linha de comando)");
+    // asked on the terminal, without echo
+    err << QString::fromUtf8("Senha do certificado %1: ").arg(a.value("sign")) << Qt::flush;
+    termios saved{};
+    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    char buffer[1024] = {};
+    const bool read = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
+    if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    err << "\n";
+    QByteArray password = read ? QByteArray(buffer) : QByteArray();
+    while (password.endsWith('\n') || password.endsWith('\r')) password.chop(1);
+    return password;
 }
 
 double companyOption(const Arguments& a)

@@ -22,6 +22,15 @@ QStringList bookValueOptions();
 // Checks what both books need before a session opens: no stray word, --db, and one output.
 void checkBookArguments(const Arguments& a);
 
+// The password of --sign's certificate: the first line of --sign-password-file, or asked on
+// the terminal without echo; never an option's value.
+QByteArray signingPassword(const Arguments& a, QTextStream& err);
+
+// What signs the PDF when --sign names a certificate (empty without it): the certificate opened
+// and checked against the company's signers (refused unless --force). Throws frame::Failure.
+std::function<QByteArray(const QByteArray&)> signingOption(const Arguments& a, db::Database& database, double company,
+                                                           QTextStream& err);
+
 // --company as a code the suite can hold (a positive whole number of at most 9 digits).
 double companyOption(const Arguments& a);
 
@@ -47,6 +56,12 @@ template <typename Book, typename Request> int runBook(const Arguments& a, Reque
     }
     if (prepare) prepare(book, request);
     BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
+    try {
+        output.sign = signingOption(a, module.Database1, request.company, err);
+    } catch (const frame::Failure& e) {
+        err << "erro: " << e.message() << "\n"; // before any page is produced
+        return 1;
+    }
     output.checkTarget(module.Database1);
     output.watch(module.Database1);
     try {

@@ -22,6 +22,9 @@ const char* const usage =
     "  --no-analytic         sem a coluna do código analítico (\"Imprime Código Analítico\")\n"
     "  --csv ARQUIVO         exporta as linhas em texto delimitado (\"Exportar\")\n"
     "  --pdf ARQUIVO         imprime o livro em PDF (\"Imprime\", sem diálogo)\n"
+    "  --sign CERTIFICADO    assina o PDF com o certificado A1 (.pfx/.p12) de um signatário da empresa\n"
+    "  --sign-password-file ARQUIVO  a senha do certificado (sem ela, é pedida no terminal)\n"
+    "  --force               assina mesmo com o certificado de quem não é signatário da empresa\n"
     "  --dump ARQUIVO        imprime o livro como lista de textos por página, com posições em mm\n"
     "  Saída 0: gerado; 1: a execução recusou as opções ou falhou; 2: argumentos inválidos.";
 
@@ -46,7 +49,8 @@ journal::JournalRequest requestFrom(const Arguments& a)
 
 int runJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    Arguments a(args, bookValueOptions(), {"help", "numbering", "write-numbering", "no-cost-object", "no-analytic"});
+    Arguments a(args, bookValueOptions(),
+                {"help", "numbering", "write-numbering", "no-cost-object", "no-analytic", "force"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;

@@ -38,6 +38,9 @@ const char* const usage =
     "  --write-numbering     \"Gravar numeração\": grava livro e página ao final\n"
     "  --csv ARQUIVO         exporta as linhas em texto delimitado (\"Exportar\")\n"
     "  --pdf ARQUIVO         imprime o livro em PDF (\"Imprime\", sem diálogo)\n"
+    "  --sign CERTIFICADO    assina o PDF com o certificado A1 (.pfx/.p12) de um signatário da empresa\n"
+    "  --sign-password-file ARQUIVO  a senha do certificado (sem ela, é pedida no terminal)\n"
+    "  --force               assina mesmo com o certificado de quem não é signatário da empresa\n"
     "  --dump ARQUIVO        imprime o livro como lista de textos por página, com posições em mm\n"
     "  Saída 0: gerado; 1: a execução recusou as opções ou falhou; 2: argumentos inválidos.";
 
@@ -152,7 +155,7 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
                     + QStringList{"kind", "range", "origin", "order", "disregard", "filter-account", "filter-object",
                                   "filter-analytic", "attribute-level", "attribute-code"},
                 {"help", "children", "summary", "hide-zero", "daily-totals", "counterpart-detail",
-                 "filter-object-children", "attribute-break", "numbering", "write-numbering"});
+                 "filter-object-children", "attribute-break", "numbering", "write-numbering", "force"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;

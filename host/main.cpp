@@ -7,6 +7,7 @@
 #include "host/GuiCommand.h"
 #include "host/JournalCommand.h"
 #include "host/LedgerCommand.h"
+#include "host/SignCommand.h"
 #include "host/SqlCommand.h"
 #include "server/SqlExec.h"
 
@@ -26,6 +27,7 @@ const char* const usage = "uso: livros COMANDO [opções]\n"
                           "  ledger    gera o Razão Contábil em lote (PDF, páginas ou texto delimitado)\n"
                           "  journal   gera o Diário Geral em lote (PDF, páginas ou texto delimitado)\n"
                           "  encerramento  grava ou desfaz o encerramento do exercício (contas de resultado)\n"
+                          "  assinar   acrescenta a assinatura de um signatário a um livro em PDF\n"
                           "  demo-db   escreve um banco de dados de demonstração\n"
                           "  sql       executa um comando SQL no banco de dados da suíte\n"
                           "use \"livros COMANDO --help\" para as opções de cada comando\n";
@@ -98,6 +100,7 @@ int main(int argc, char** argv)
         if (command == "ledger") return host::runLedgerCommand(args, out, err);
         if (command == "journal") return host::runJournalCommand(args, out, err);
         if (command == "encerramento") return host::runClosingCommand(args, out, err);
+        if (command == "assinar") return host::runSignCommand(args, out, err);
         throw host::UsageError("comando desconhecido: " + command);
     } catch (const host::UsageError& e) {
         err << "livros " << command << ": " << e.what() << "\n";

@@ -115,6 +115,21 @@ qint64 OutputFile::writeData(const char* data, qint64 size)
     return done;
 }
 
+QByteArray OutputFile::readBack() const
+{
+    if (m_temporary.isEmpty())
+        throw std::runtime_error(
+            writeFailure(m_path, QString::fromUtf8("um arquivo assinado não pode ser escrito num dispositivo ou canal"))
+                .toStdString());
+    QFile written(m_temporary);
+    if (!written.open(QIODevice::ReadOnly))
+        throw std::runtime_error(writeFailure(m_path, written.errorString()).toStdString());
+    QByteArray bytes = written.readAll();
+    if (written.error() != QFileDevice::NoError)
+        throw std::runtime_error(writeFailure(m_path, written.errorString()).toStdString());
+    return bytes;
+}
+
 void OutputFile::fail(const QString& systemText)
 {
     m_failure = writeFailure(m_path, systemText);

@@ -37,6 +37,9 @@ public:
     void place();
 
     const QString& path() const { return m_path; }
+    // What has been written so far, read back from the disk; throws std::runtime_error for a
+    // file written in place, which cannot be read back.
+    QByteArray readBack() const;
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

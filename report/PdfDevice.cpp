@@ -343,6 +343,7 @@ void PdfDevice::end()
                              .set("Title", Value::text(m_title))
                              .set("Creator", Value::literal("livros"))
                              .set("Producer", Value::literal("livros")));
+    m_file->update = update;
     m_file->finish(Dictionary().set("Root", Value::ref(m_catalog)).set("Info", Value::ref(info)));
     if (!m_held) keep();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     // The finished file waits for keep() before it replaces the target; destroyed without
     // it, the device leaves the target as it was.
     void holdUntilKept() { m_held = true; }
+    // Appended to the finished file before it counts as whole (see PdfFile::update).
+    std::function<QByteArray(const QByteArray& file)> update;
     void keep();
     void abort() override; // a cancelled production writes no file
     // Only the pages from `from` to `to` (0: the last) go to the file; 0 to 0: every page.

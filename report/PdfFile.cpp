@@ -151,6 +151,7 @@ void PdfFile::finish(pdf::Dictionary trailer)
         trailer.set("ID", pdf::Array{id, id});
     }
     write(xref + "trailer\n" + trailer.bytes() + "\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
+    if (update) write(update(m_file.readBack()));
     m_file.complete();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     // document /ID are added when missing), and makes sure the whole file is on the disk.
     // Throws std::runtime_error when any write failed or a reserved object was never written.
     void finish(pdf::Dictionary trailer);
+    // An update appended to the finished file before it is called whole (a signature): given
+    // the file's bytes, the bytes to append. Throws to refuse the file.
+    std::function<QByteArray(const QByteArray& file)> update;
     // Replaces the target with the finished file. Throws std::runtime_error, the target
     // untouched, when it cannot.
     void store();

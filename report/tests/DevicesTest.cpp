@@ -230,8 +230,9 @@ QStringList walkOutline(const QJsonObject& objects, const QString& node, int dep
         ++children;
     }
     EXPECT_EQ(parent.value("/Last").toString(), previous) << node.toStdString();
-    if (children > 0) // the top shows its items; the groups start closed
+    if (children > 0) { // the top shows its items; the groups start closed
         EXPECT_EQ(std::abs(parent.value("/Count").toInt()), children) << node.toStdString();
+    }
     return titles;
 }
 
