@@ -1,7 +1,10 @@
 #pragma once
 
+#include "forms/TermsDevice.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Query;
@@ -50,6 +53,10 @@ public:
     virtual bool exportsAsRead() const { return false; }
     // A step of a long run, for a progress line.
     virtual void progress(const QString& step) { (void)step; }
+
+    // The terms a print puts among its pages (see TermsDevice); set by the run before it
+    // prints, when the user asked for them.
+    std::optional<TermsPlan> terms;
 };
 
 } // namespace forms

@@ -112,4 +112,26 @@ QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDat
            + Q_Liberacao.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.");
 }
 
+void planTerms(const TermsChoice& choice, book::Numbering& counters, db::Database& database, double company,
+               const QString& bookName, const std::optional<QDate>& from, const std::optional<QDate>& to,
+               bool pageOneIsTheTerms, BookOutput& output)
+{
+    counters.terms = choice.terms || choice.digital;
+    counters.closeBook = choice.closeBook || choice.digital;
+    counters.digital = choice.digital;
+    output.terms.reset();
+    if (!counters.terms) return;
+    try {
+        output.terms = TermsPlan{filing::termFacts(database, company),
+                                 bookName,
+                                 from.value_or(QDate()),
+                                 to.value_or(QDate()),
+                                 &counters,
+                                 pageOneIsTheTerms};
+    } catch (const frame::Failure& e) {
+        output.refuse(e.message(), false);
+        throw frame::Abort();
+    }
+}
+
 } // namespace forms

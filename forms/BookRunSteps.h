@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/TermsDevice.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -50,5 +52,12 @@ QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDat
 // company's all the same, and a book of every branch holds whole entries.
 QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
                      const QString& everyBranch, BookOutput& to);
+
+// Sets the print's terms on the book's counters and on the output (none when not chosen);
+// refuses (to.refuse, then frame::Abort) a company whose facts the terms need are missing,
+// before any page is produced.
+void planTerms(const TermsChoice& choice, book::Numbering& counters, db::Database& database, double company,
+               const QString& bookName, const std::optional<QDate>& from, const std::optional<QDate>& to,
+               bool pageOneIsTheTerms, BookOutput& output);
 
 } // namespace forms

@@ -8,16 +8,26 @@
 
 namespace forms::book {
 
+double Numbering::lastEntriesPage() const
+{
+    if (digital) return 0;
+    // a volume too small for its terms keeps its pages for entries
+    return terms && pagina_maxima > 3 ? pagina_maxima - 1 : pagina_maxima;
+}
+
 OfficialPage Numbering::officialPage(int pageInProduction) const
 {
-    const double page = pagina_livro + pageInProduction;
-    if (pagina_maxima <= 0 || page <= pagina_maxima) return {numero_livro, page};
+    // a digital book is a volume of its own: the next one when the current one has pages used
+    if (digital) return {numero_livro + (pagina_livro > 1 ? 1 : 0), 1.0 + pageInProduction};
+    const double before = firstPageBefore(), last = lastEntriesPage();
+    const double page = before + pageInProduction;
+    if (last <= 0 || page <= last) return {numero_livro, page};
     // past the end: books of pages 3 to the size follow one another
     constexpr double firstPage = 3;
-    const double perBook = std::max(1.0, pagina_maxima - firstPage + 1);
+    const double perBook = std::max(1.0, last - firstPage + 1);
     // pages printed into the new books before this one: from the first page of the print when
     // the stored counters already passed the size, else from the page after the size
-    const double used = pagina_livro > pagina_maxima ? pageInProduction - 1 : page - pagina_maxima - 1;
+    const double used = before > last ? pageInProduction - 1 : page - last - 1;
     const double books = std::floor(used / perBook);
     return {numero_livro + 1 + books, firstPage + (used - books * perBook)};
 }
@@ -28,6 +38,14 @@ void Numbering::advance(int pages)
     const OfficialPage last = officialPage(pages);
     numero_livro = last.book;
     pagina_livro = last.page;
+    if (!terms) return;
+    if (closeBook) {
+        // the closing term took the next page; the next print opens a new volume
+        numero_livro += 1;
+        pagina_livro = 0;
+    } else if (last.page == lastEntriesPage()) {
+        pagina_livro = pagina_maxima; // the closing term of a full volume
+    }
 }
 
 QString pageNumberText(double page)

@@ -26,6 +26,19 @@ struct Numbering
     double numero_livro = 0;  // the official book
     double pagina_livro = 0;  // the offset of this production's pages: the last page already used
     double pagina_maxima = 0; // pages per book; 0: no limit
+    // With the terms printed: a volume's page 1 is its opening term (a print that starts a
+    // volume goes on at 2), and its last page, the size, its closing term, so its entries end
+    // one page before. `closeBook` closes the volume after the print (its closing term follows
+    // the last page); the next print starts a new volume.
+    bool terms = false;
+    bool closeBook = false;
+    // One file that is a whole volume, from its opening term (page 1) to its closing term.
+    bool digital = false;
+
+    // The last page of a volume that holds entries; 0: no limit.
+    double lastEntriesPage() const;
+    // The page the print goes on from: the last page used, or the opening term's page.
+    double firstPageBefore() const { return digital || (terms && pagina_livro == 0) ? 1 : pagina_livro; }
 
     // The page footers' rule. A book with a size is full at its last page: the next page
     // starts a new book, also in the middle of a print, and already before the first page when

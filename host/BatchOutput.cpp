@@ -61,11 +61,21 @@ int BatchOutput::print(report::Report& layout)
         m_pendingPdf = std::make_unique<report::PdfDevice>(m_pdf);
         m_pendingPdf->holdUntilKept();
         m_pendingPdf->update = sign;
-        pages = producer.produce(layout, *m_pendingPdf);
+        if (terms) {
+            forms::TermsDevice withTerms(*m_pendingPdf, *terms, m_pendingPdf.get());
+            pages = producer.produce(layout, withTerms);
+        } else {
+            pages = producer.produce(layout, *m_pendingPdf);
+        }
     } else {
         m_pendingDump = std::make_unique<report::OutputFile>(m_dump);
         report::DumpDevice dump(m_pendingDump.get());
-        pages = producer.produce(layout, dump);
+        if (terms) {
+            forms::TermsDevice withTerms(dump, *terms);
+            pages = producer.produce(layout, withTerms);
+        } else {
+            pages = producer.produce(layout, dump);
+        }
         if (!producer.cancelled()) m_pendingDump->complete(); // whole on the disk before it counts
     }
     m_err << QString("\rPáginas: %1\n").arg(pages);

@@ -22,6 +22,9 @@ const char* const usage =
     "  --no-analytic         sem a coluna do código analítico (\"Imprime Código Analítico\")\n"
     "  --csv ARQUIVO         exporta as linhas em texto delimitado (\"Exportar\")\n"
     "  --pdf ARQUIVO         imprime o livro em PDF (\"Imprime\", sem diálogo)\n"
+    "  --terms               imprime os termos de abertura e de encerramento dos volumes\n"
+    "  --close-book          encerra o volume com este livro (termo de encerramento após a última página)\n"
+    "  --digital-book        um PDF que é o volume inteiro: termo de abertura, páginas e termo de encerramento\n"
     "  --sign CERTIFICADO    assina o PDF com o certificado A1 (.pfx/.p12) de um signatário da empresa\n"
     "  --sign-password-file ARQUIVO  a senha do certificado (sem ela, é pedida no terminal)\n"
     "  --force               assina mesmo com o certificado de quem não é signatário da empresa\n"
@@ -40,6 +43,7 @@ journal::JournalRequest requestFrom(const Arguments& a)
     r.branchText = lines(a.value("branches"));
     r.numbering = a.has("numbering");
     r.writeNumbering = a.has("write-numbering");
+    r.terms = {a.has("terms"), a.has("close-book"), a.has("digital-book")};
     r.costObjectColumn = !a.has("no-cost-object");
     r.analyticColumn = !a.has("no-analytic");
     return r;
@@ -50,7 +54,8 @@ journal::JournalRequest requestFrom(const Arguments& a)
 int runJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     Arguments a(args, bookValueOptions(),
-                {"help", "numbering", "write-numbering", "no-cost-object", "no-analytic", "force"});
+                {"help", "numbering", "write-numbering", "no-cost-object", "no-analytic", "force", "terms",
+                 "close-book", "digital-book"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;

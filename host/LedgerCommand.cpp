@@ -38,6 +38,9 @@ const char* const usage =
     "  --write-numbering     \"Gravar numeração\": grava livro e página ao final\n"
     "  --csv ARQUIVO         exporta as linhas em texto delimitado (\"Exportar\")\n"
     "  --pdf ARQUIVO         imprime o livro em PDF (\"Imprime\", sem diálogo)\n"
+    "  --terms               imprime os termos de abertura e de encerramento dos volumes\n"
+    "  --close-book          encerra o volume com este livro (termo de encerramento após a última página)\n"
+    "  --digital-book        um PDF que é o volume inteiro: termo de abertura, páginas e termo de encerramento\n"
     "  --sign CERTIFICADO    assina o PDF com o certificado A1 (.pfx/.p12) de um signatário da empresa\n"
     "  --sign-password-file ARQUIVO  a senha do certificado (sem ela, é pedida no terminal)\n"
     "  --force               assina mesmo com o certificado de quem não é signatário da empresa\n"
@@ -143,6 +146,7 @@ ledger::LedgerRequest requestFrom(const Arguments& a)
     }
     r.numbering = a.has("numbering");
     r.writeNumbering = a.has("write-numbering");
+    r.terms = {a.has("terms"), a.has("close-book"), a.has("digital-book")};
     return r;
 }
 
@@ -155,7 +159,8 @@ int runLedgerCommand(const QStringList& args, QTextStream& out, QTextStream& err
                     + QStringList{"kind", "range", "origin", "order", "disregard", "filter-account", "filter-object",
                                   "filter-analytic", "attribute-level", "attribute-code"},
                 {"help", "children", "summary", "hide-zero", "daily-totals", "counterpart-detail",
-                 "filter-object-children", "attribute-break", "numbering", "write-numbering", "force"});
+                 "filter-object-children", "attribute-break", "numbering", "write-numbering", "force", "terms",
+                 "close-book", "digital-book"});
     if (a.has("help")) {
         out << usage << "\n";
         return 0;

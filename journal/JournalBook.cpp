@@ -79,6 +79,9 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
     // a database that would not take the counters is said before a page is printed
     if (request.writeNumbering && output != JournalRequest::Output::Export)
         forms::CounterWriteBack(m_database).checkWritable(to);
+    if (output != JournalRequest::Output::Export)
+        forms::planTerms(request.terms, *this, m_database, request.company, QString::fromUtf8("DIÁRIO GERAL"),
+                         request.from, request.to, true, to);
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));
     {

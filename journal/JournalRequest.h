@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/TermsDevice.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -22,6 +24,7 @@ struct JournalRequest
     bool writeNumbering = false;  // CheckBox6 "Gravar numeração "
     bool costObjectColumn = true; // CheckBox1 "Imprime Objeto de Custo"
     bool analyticColumn = true;   // CheckBox2 "Imprime Código Analítico"
+    forms::TermsChoice terms;
 };
 
 } // namespace journal

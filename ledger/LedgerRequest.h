@@ -2,6 +2,8 @@
 
 #include "ledger/LedgerChoices.h"
 
+#include "forms/TermsDevice.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,7 @@ struct LedgerRequest
 
     bool numbering = false;      // CheckBox5 "Utilizar numeração automática"
     bool writeNumbering = false; // CheckBox6 "Gravar numeração"
+    forms::TermsChoice terms;
 
     // cost-object attributes
     bool attributePanelVisible = false;             // PnlAtributoObjCusto shown

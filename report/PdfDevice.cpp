@@ -129,7 +129,24 @@ bool PdfDevice::inRange(int page) const
 
 void PdfDevice::page(const Page& p, const Document& document)
 {
-    if (!inRange(p.number)) return;
+    if (!inRange(p.number) || !m_file) return;
+    m_pages.push_back(m_file->reserve());
+    writePage(m_pages.back(), p, document);
+}
+
+size_t PdfDevice::reservePage()
+{
+    m_pages.push_back(m_file ? m_file->reserve() : 0);
+    return m_pages.size() - 1;
+}
+
+void PdfDevice::placePage(size_t slot, const Page& p, const Document& document)
+{
+    if (m_file && slot < m_pages.size()) writePage(m_pages[slot], p, document);
+}
+
+void PdfDevice::writePage(int page, const Page& p, const Document& document)
+{
     const double height = document.pageHeight;
     std::string c;
     c.reserve(64 * 1024);
@@ -204,7 +221,7 @@ void PdfDevice::page(const Page& p, const Document& document)
         }
         c += "ET\n";
     }
-    const int contents = m_file->reserve(), page = m_file->reserve();
+    const int contents = m_file->reserve();
     m_file->stream(contents, {}, QByteArray(c.data(), qsizetype(c.size())));
     const Array mediaBox{Value::integer(0), Value::integer(0), Value::real(pointsFromMm(document.pageWidth), 2),
                          Value::real(pointsFromMm(height), 2)};
@@ -214,7 +231,6 @@ void PdfDevice::page(const Page& p, const Document& document)
                              .set("MediaBox", mediaBox)
                              .set("Resources", Value::ref(m_resources))
                              .set("Contents", Value::ref(contents)));
-    m_pages.push_back(page);
 }
 
 void PdfDevice::outline(int level, const QString& text, int page)

@@ -37,6 +37,10 @@ public:
     // Only the pages from `from` to `to` (0: the last) go to the file; 0 to 0: every page.
     void setPageRange(int from, int to);
     void outline(int level, const QString& text, int page) override;
+    // A place in the page order for a page written later (a term that states how many pages
+    // follow it), and that page; every place must be filled before end().
+    size_t reservePage();
+    void placePage(size_t slot, const Page& page, const Document& document);
 
 private:
     struct Bookmark
@@ -45,6 +49,7 @@ private:
         QString text;
         int page;
     };
+    void writePage(int object, const Page& page, const Document& document);
     int fontNumber(const Document& document, uint16_t id);
     int imageNumber(const Document& document, uint32_t id);
     void writeFonts();
