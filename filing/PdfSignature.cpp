@@ -1,5 +1,6 @@
 #include "filing/PdfSignature.h"
 
+#include "filing/Signers.h"
 #include "frame/Failure.h"
 #include "report/PdfObjects.h"
 
@@ -149,6 +150,16 @@ QByteArray SigningCertificate::signDetached(const QByteArray& data) const
     BIO_free(in);
     if (!signedOk) refuse(QString::fromUtf8("A assinatura não pôde ser feita: %1").arg(opensslError()));
     return der;
+}
+
+QString holderWarning(const SigningCertificate& certificate, db::Database& database, double company)
+{
+    const QString number = certificate.holderNumber();
+    for (const Signer& s : signersOf(database, company))
+        if (!number.isEmpty() && s.number == number) return {};
+    return QString::fromUtf8("O titular do certificado (%1%2) não é signatário da empresa %3 (LIVROS.SIGNATARIO)")
+        .arg(certificate.holderName(), number.isEmpty() ? QString() : ", " + number)
+        .arg(qlonglong(company));
 }
 
 namespace {

@@ -5,6 +5,10 @@
 #include <QString>
 #include <memory>
 
+namespace db {
+class Database;
+}
+
 namespace filing {
 
 // An A1 certificate (a PKCS#12 file holding the certificate, its private key and its chain),
@@ -30,6 +34,10 @@ private:
     explicit SigningCertificate(std::unique_ptr<Keys> keys);
     std::unique_ptr<Keys> m_keys;
 };
+
+// Empty when the certificate's holder is one of the company's signers (by CPF or CNPJ); else
+// the warning that says whose it is.
+QString holderWarning(const SigningCertificate& certificate, db::Database& database, double company);
 
 // The incremental update that signs a PDF (PAdES baseline: /ETSI.CAdES.detached over a byte
 // range of the whole file but the signature): a signature field on the first page, added to

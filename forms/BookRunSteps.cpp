@@ -1,9 +1,11 @@
 #include "forms/BookRunSteps.h"
 
 #include "db/Query.h"
+#include "filing/PdfSignature.h"
 #include "forms/BookOutput.h"
 #include "frame/Failure.h"
 #include "frame/Helpers.h"
+#include "frame/ModalUi.h"
 #include "frame/TaggedValue.h"
 
 #include <QSet>
@@ -132,6 +134,15 @@ void planTerms(const TermsChoice& choice, book::Numbering& counters, db::Databas
         output.refuse(e.message(), false);
         throw frame::Abort();
     }
+}
+
+bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company)
+{
+    const QString warning = filing::holderWarning(certificate, database, company);
+    return warning.isEmpty()
+           || frame::ModalUi::instance().message(frame::ModalUi::Icon::Question,
+                                                 warning + QString::fromUtf8(". Assinar assim mesmo?"))
+                  == frame::ModalUi::Button::Yes;
 }
 
 } // namespace forms

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filing/PdfSignature.h"
 #include "forms/TermsDevice.h"
 
 #include <QDate>
@@ -52,6 +53,10 @@ QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDat
 // company's all the same, and a book of every branch holds whole entries.
 QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
                      const QString& everyBranch, BookOutput& to);
+
+// Whether a certificate may sign the company's books: yes for one of its signers; else the user
+// is asked, as the command line's --force.
+bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company);
 
 // Sets the print's terms on the book's counters and on the output (none when not chosen);
 // refuses (to.refuse, then frame::Abort) a company whose facts the terms need are missing,

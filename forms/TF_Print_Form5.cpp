@@ -6,12 +6,14 @@
 #include "forms/DelimitedExport.h"
 #include "forms/KeyHandling.h"
 #include "forms/TF_Preview.h"
+#include "forms/TF_SalvarPdfAssinado.h"
 #include "frame/Failure.h"
 #include "frame/FailureDispatcher.h"
 #include "frame/ModalUi.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace forms {
@@ -48,6 +50,14 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     connect(B_Imprime, &QToolButton::clicked, this, [this] { guardedClick(EventoImprimeFilho, B_Imprime); });
     connect(B_Sair, &QToolButton::clicked, this,
             [this] { frame::FailureDispatcher::guard([this] { B_SairClick(); }); });
+    // a signed PDF is one more way to print: in the menu of "&Imprime", out of the way
+    auto* printMenu = new QMenu(B_Imprime);
+    A_SalvarPdfAssinado = printMenu->addAction(QString::fromUtf8("Salvar PDF assinado…"));
+    A_SalvarPdfAssinado->setObjectName("A_SalvarPdfAssinado");
+    B_Imprime->setMenu(printMenu);
+    B_Imprime->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(A_SalvarPdfAssinado, &QAction::triggered, this,
+            [this] { frame::FailureDispatcher::guard([this] { saveSignedPdfClick(); }); });
     BotaoClicado = false;
     qApp->installEventFilter(this); // the window sees keys before its controls
     retranslate();
@@ -108,6 +118,32 @@ void TF_Print_Form5::lockControl(QWidget* control, bool locked)
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Base, base);
     control->setPalette(p);
+}
+
+bool TF_Print_Form5::confirmSigner(const filing::SigningCertificate&)
+{
+    return true;
+}
+
+void TF_Print_Form5::saveSignedPdfClick()
+{
+    frame::ModalUi& ui = frame::ModalUi::instance();
+    std::unique_ptr<TF_SalvarPdfAssinado> dialog(new TF_SalvarPdfAssinado(this));
+    if (ui.execWindow(*dialog) != QDialog::Accepted) return;
+    std::shared_ptr<filing::SigningCertificate> certificate;
+    try {
+        certificate = std::make_shared<filing::SigningCertificate>(
+            filing::SigningCertificate::open(dialog->certificate(), dialog->password()));
+    } catch (const frame::Failure& e) {
+        ui.message(frame::ModalUi::Icon::Error, e.message());
+        return;
+    }
+    if (!confirmSigner(*certificate)) return;
+    const QString target = ui.saveFileName(this, QString::fromUtf8("livro-assinado.pdf"), "pdf");
+    if (target.isEmpty()) return;
+    m_signedPdf = SignedPdf{target, certificate, dialog->terms()};
+    auto done = base::onExit([this] { m_signedPdf.reset(); });
+    guardedClick(EventoImprimeFilho, B_Imprime);
 }
 
 void TF_Print_Form5::retranslate()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "filing/PdfSignature.h"
+#include "forms/TermsDevice.h"
 #include "forms/ToolBarStrip.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -45,6 +49,23 @@ public:
     virtual void FormShow();
     void B_SairClick();
 
+    // "Salvar PDF assinado…" (the menu of "&Imprime"): the terms and the certificate asked, the
+    // certificate opened and its holder confirmed (confirmSigner), the file asked, then the
+    // book printed to it as "&Imprime" prints.
+    void saveSignedPdfClick();
+    // Whether a certificate whose holder is not one of the company's signers may sign (a
+    // descendant asks the user); the base lets it.
+    virtual bool confirmSigner(const filing::SigningCertificate& certificate);
+    // The signed PDF this print writes, while "Salvar PDF assinado…" runs.
+    struct SignedPdf
+    {
+        QString target;
+        std::shared_ptr<filing::SigningCertificate> certificate;
+        TermsChoice terms;
+    };
+    const std::optional<SignedPdf>& signedPdf() const { return m_signedPdf; }
+    QAction* A_SalvarPdfAssinado = nullptr;
+
     // The printer dialog with the page range (through the module's modal seam).
     bool PrintDialog1(QPrinter& printer);
     // Shows a report in the preview window, modally, and releases the window afterwards;
@@ -72,6 +93,7 @@ protected:
 
 private:
     bool m_placed = false; // centred at its first showing
+    std::optional<SignedPdf> m_signedPdf;
 };
 
 } // namespace forms

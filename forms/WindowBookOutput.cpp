@@ -1,5 +1,6 @@
 #include "forms/WindowBookOutput.h"
 
+#include "filing/PdfSignature.h"
 #include "forms/ChosenPrinter.h"
 #include "forms/TF_Exportar.h"
 #include "forms/TF_Print_Form5.h"
@@ -41,7 +42,8 @@ void WindowBookOutput::progress(const QString& step)
 
 bool WindowBookOutput::confirmPrint()
 {
-    return m_window.PrintDialog1(m_printer);
+    // "Salvar PDF assinado…" asked for its file already
+    return m_window.signedPdf() || m_window.PrintDialog1(m_printer);
 }
 
 int WindowBookOutput::preview(report::Report& layout)
@@ -56,6 +58,7 @@ int WindowBookOutput::print(report::Report& layout)
     producer.progress = [this](int pages) { m_work.page(pages, QString::fromUtf8("Imprimindo: %1 páginas")); };
     producer.cancel = [this] { return m_work.tick(); };
     m_pendingPdf.reset();
+    if (const auto& signedPdf = m_window.signedPdf()) return printSigned(layout, producer, *signedPdf);
     const bool toFile = printsToFile(m_printer);
     const int pages = printOnChosen(layout, m_printer, producer, &m_pendingPdf);
     // a cancelled print is discarded whole: it used no page of the book
@@ -69,6 +72,43 @@ int WindowBookOutput::print(report::Report& layout)
         inform(QString::fromUtf8("%1 página(s) gravada(s) em %2.").arg(printed).arg(m_printer.outputFileName()));
     else inform(QString::fromUtf8("%1 página(s) impressa(s).").arg(printed));
     return printed;
+}
+
+int WindowBookOutput::printSigned(report::Report& layout, report::Producer& producer,
+                                  const TF_Print_Form5::SignedPdf& signedPdf)
+{
+    m_pendingPdf = std::make_unique<report::PdfDevice>(signedPdf.target);
+    m_pendingPdf->holdUntilKept();
+    m_pendingPdf->setArchival(signedPdf.terms.digital);
+    m_pendingPdf->update = [certificate = signedPdf.certificate](const QByteArray& pdf) {
+        return filing::signatureUpdate(pdf, *certificate, QDateTime::currentDateTime());
+    };
+    int pages = 0;
+    try {
+        if (terms) {
+            TermsDevice withTerms(*m_pendingPdf, *terms, m_pendingPdf.get());
+            pages = producer.produce(layout, withTerms);
+        } else {
+            pages = producer.produce(layout, *m_pendingPdf);
+        }
+    } catch (const frame::Failure&) {
+        m_pendingPdf.reset();
+        throw;
+    } catch (const std::runtime_error& e) {
+        m_pendingPdf.reset();
+        throw frame::Failure(QString::fromUtf8(e.what()));
+    }
+    if (producer.cancelled()) {
+        m_pendingPdf.reset();
+        inform(
+            QString::fromUtf8("Impressão cancelada: o arquivo %1 não foi gravado e nenhuma página do livro foi usada.")
+                .arg(signedPdf.target));
+        return 0;
+    }
+    inform(QString::fromUtf8("%1 página(s) gravada(s) em %2, assinada(s) por %3.")
+               .arg(pages)
+               .arg(signedPdf.target, signedPdf.certificate->holderName()));
+    return pages;
 }
 
 void WindowBookOutput::keep()

@@ -2,6 +2,7 @@
 
 #include "forms/BookOutput.h"
 #include "forms/LongWork.h"
+#include "forms/TF_Print_Form5.h"
 
 #include <limits>
 #include <memory>
@@ -12,7 +13,8 @@ class QWidget;
 
 namespace report {
 class PdfDevice;
-}
+class Producer;
+} // namespace report
 
 namespace forms {
 
@@ -42,6 +44,7 @@ public:
     int rowsKeptBehind() const override { return std::numeric_limits<int>::max(); }
 
 private:
+    int printSigned(report::Report& layout, report::Producer& producer, const TF_Print_Form5::SignedPdf& signedPdf);
     TF_Print_Form5& m_window;
     QPrinter& m_printer;
     QWidget* m_branches = nullptr;

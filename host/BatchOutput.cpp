@@ -61,6 +61,7 @@ int BatchOutput::print(report::Report& layout)
         m_pendingPdf = std::make_unique<report::PdfDevice>(m_pdf);
         m_pendingPdf->holdUntilKept();
         m_pendingPdf->update = sign;
+        m_pendingPdf->setArchival(terms && terms->numbering && terms->numbering->digital);
         if (terms) {
             forms::TermsDevice withTerms(*m_pendingPdf, *terms, m_pendingPdf.get());
             pages = producer.produce(layout, withTerms);

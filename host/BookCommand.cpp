@@ -1,7 +1,6 @@
 #include "host/BookCommand.h"
 
 #include "filing/PdfSignature.h"
-#include "filing/Signers.h"
 
 #include <QFile>
 #include <cmath>
@@ -35,16 +34,7 @@ std::function<QByteArray(const QByteArray&)> signingOption(const Arguments& a, d
     auto certificate = std::make_shared<filing::SigningCertificate>(
         filing::SigningCertificate::open(a.value("sign"), signingPassword(a, err)));
     // a certificate of someone who does not sign the company's books: said, and refused unless forced
-    bool signer = false;
-    for (const filing::Signer& s : filing::signersOf(database, company))
-        signer = signer || (!certificate->holderNumber().isEmpty() && s.number == certificate->holderNumber());
-    if (!signer) {
-        const QString warning =
-            QString::fromUtf8("O titular do certificado (%1%2) não é signatário da empresa %3 "
-                              "(LIVROS.SIGNATARIO)")
-                .arg(certificate->holderName(),
-                     certificate->holderNumber().isEmpty() ? QString() : ", " + certificate->holderNumber())
-                .arg(qlonglong(company));
+    if (const QString warning = filing::holderWarning(*certificate, database, company); !warning.isEmpty()) {
         if (!a.has("force"))
             throw frame::Failure(warning + QString::fromUtf8(": confira o certificado, ou use --force."));
         err << QString::fromUtf8("aviso: ") << warning << ".\n";

@@ -75,6 +75,7 @@ private:
     void connectHandlers();
     void setTabOrder();
     double currentCompany() const;
+    bool confirmSigner(const filing::SigningCertificate& certificate) override;
     void runJournal(JournalRequest::Output output, QObject* sender);
 };
 

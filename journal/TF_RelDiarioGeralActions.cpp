@@ -5,6 +5,7 @@
 #include "journal/TF_RelDiarioGeral.h"
 
 #include "db/Query.h"
+#include "forms/BookRunSteps.h"
 #include "forms/MaskedDateEdit.h"
 #include "forms/WindowBookOutput.h"
 #include "frame/FailureDispatcher.h"
@@ -181,6 +182,7 @@ JournalRequest TF_RelDiarioGeral::readRequest() const
     r.writeNumbering = CheckBox6->isChecked();
     r.costObjectColumn = CheckBox1->isChecked();
     r.analyticColumn = CheckBox2->isChecked();
+    if (signedPdf()) r.terms = signedPdf()->terms;
     return r;
 }
 
@@ -197,6 +199,11 @@ void TF_RelDiarioGeral::runJournal(JournalRequest::Output output, QObject* sende
         } catch (const std::exception&) {}
     });
     book.run(readRequest(), output, to);
+}
+
+bool TF_RelDiarioGeral::confirmSigner(const filing::SigningCertificate& certificate)
+{
+    return forms::confirmSigner(certificate, *book.data.Q_Empresa.database(), currentCompany());
 }
 
 void TF_RelDiarioGeral::B_VisualizaClick(QObject* sender)

@@ -138,6 +138,7 @@ private:
     void showKindRow(Kind kind);
     void runLedger(LedgerRequest::Output output);
     double currentCompany() const;
+    bool confirmSigner(const filing::SigningCertificate& certificate) override;
 
     struct SearchButton
     {

@@ -4,6 +4,7 @@
 
 #include "base/ScopeExit.h"
 #include "forms/BookOutput.h"
+#include "forms/BookRunSteps.h"
 #include "ledger/LedgerSearches.h"
 #include "ledger/TF_RelRazaoContabil.h"
 
@@ -433,6 +434,11 @@ void TF_RelRazaoContabil::search(QToolButton* button)
 
 // --- the run ---
 
+bool TF_RelRazaoContabil::confirmSigner(const filing::SigningCertificate& certificate)
+{
+    return forms::confirmSigner(certificate, *book.data.Q_Empresa.database(), currentCompany());
+}
+
 LedgerRequest TF_RelRazaoContabil::readRequest() const
 {
     LedgerRequest r;
@@ -471,6 +477,7 @@ LedgerRequest TF_RelRazaoContabil::readRequest() const
         r.attributeNames[n] = cxRGAtributo->itemCaption(int(n));
         r.attributeDescriptions[n] = lbDescricaoAtributo[n]->text();
     }
+    if (signedPdf()) r.terms = signedPdf()->terms;
     return r;
 }
 

@@ -6,6 +6,8 @@
 #include "report/Units.h"
 #include "report/WriteFailure.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QPainter>
 #include <charconv>
 #include <cmath>
@@ -353,15 +355,70 @@ void PdfDevice::end()
     Dictionary catalog;
     catalog.set("Type", name("Catalog")).set("Pages", Value::ref(m_pageTree));
     if (outline) catalog.set("Outlines", Value::ref(outline)).set("PageMode", name("UseOutlines"));
+    const QDateTime created = QDateTime::currentDateTimeUtc();
+    Dictionary information;
+    information.set("Title", Value::text(m_title))
+        .set("Creator", Value::literal("livros"))
+        .set("Producer", Value::literal("livros"))
+        .set("CreationDate", Value::literal("D:" + created.toString("yyyyMMddHHmmss").toLatin1() + "Z"));
+    if (m_archival) addArchivalEntries(catalog, created); // its metadata repeats the information
     m_file->object(m_catalog, catalog);
     const int info = m_file->reserve();
-    m_file->object(info, Dictionary()
-                             .set("Title", Value::text(m_title))
-                             .set("Creator", Value::literal("livros"))
-                             .set("Producer", Value::literal("livros")));
+    m_file->object(info, information);
     m_file->update = update;
     m_file->finish(Dictionary().set("Root", Value::ref(m_catalog)).set("Info", Value::ref(info)));
     if (!m_held) keep();
+}
+
+QString PdfDevice::srgbProfilePath()
+{
+    return "/usr/share/color/icc/sRGB.icc";
+}
+
+namespace {
+
+QString xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+void PdfDevice::addArchivalEntries(Dictionary& catalog, const QDateTime& created)
+{
+    QFile icc(srgbProfilePath());
+    if (!icc.open(QIODevice::ReadOnly))
+        throw std::runtime_error(writeFailure(m_path, QString::fromUtf8("o perfil de cor sRGB do PDF/A (%1, do pacote "
+                                                                        "icc-profiles-free) não pôde ser lido: %2")
+                                                          .arg(srgbProfilePath(), icc.errorString()))
+                                     .toStdString());
+    const int profile = m_file->reserve();
+    m_file->stream(profile, Dictionary().set("N", Value::integer(3)), icc.readAll());
+    const QString when = created.toString("yyyy-MM-ddTHH:mm:ss") + "Z";
+    const QString xmp =
+        QString("<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+                "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+                "<pdfaid:part>2</pdfaid:part>\n<pdfaid:conformance>B</pdfaid:conformance>\n"
+                "<dc:format>application/pdf</dc:format>\n"
+                "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
+                "<xmp:CreatorTool>livros</xmp:CreatorTool>\n<xmp:CreateDate>%2</xmp:CreateDate>\n"
+                "<pdf:Producer>livros</pdf:Producer>\n"
+                "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
+            .arg(xmlEscaped(m_title), when);
+    const int metadata = m_file->reserve();
+    m_file->stream(metadata, Dictionary().set("Type", name("Metadata")).set("Subtype", name("XML")), xmp.toUtf8(),
+                   PdfFile::Filter::None);
+    catalog.set("Metadata", Value::ref(metadata))
+        .set("OutputIntents", Array{Dictionary()
+                                        .set("Type", name("OutputIntent"))
+                                        .set("S", name("GTS_PDFA1"))
+                                        .set("OutputConditionIdentifier", Value::literal("sRGB IEC61966-2.1"))
+                                        .set("Info", Value::literal("sRGB IEC61966-2.1"))
+                                        .set("DestOutputProfile", Value::ref(profile))});
 }
 
 void PdfDevice::keep()

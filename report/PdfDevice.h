@@ -1,7 +1,9 @@
 #pragma once
 
 #include "report/Device.h"
+#include "report/PdfObjects.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -30,6 +32,11 @@ public:
     // The finished file waits for keep() before it replaces the target; destroyed without
     // it, the device leaves the target as it was.
     void holdUntilKept() { m_held = true; }
+    // A file for archiving (PDF/A-2b): XMP metadata that repeats the document information, and
+    // an output intent with the sRGB profile the pages' colours are in.
+    void setArchival(bool archival) { m_archival = archival; }
+    // Where the sRGB profile is read from (Debian's icc-profiles-free).
+    static QString srgbProfilePath();
     // Appended to the finished file before it counts as whole (see PdfFile::update).
     std::function<QByteArray(const QByteArray& file)> update;
     void keep();
@@ -59,7 +66,8 @@ private:
     std::unique_ptr<PdfFile> m_file;
     int m_catalog = 0, m_pageTree = 0, m_resources = 0;
     QString m_title;
-    bool m_held = false, m_kept = false;
+    bool m_held = false, m_kept = false, m_archival = false;
+    void addArchivalEntries(pdf::Dictionary& catalog, const QDateTime& created);
     int m_from = 0, m_to = 0;
     bool inRange(int page) const;
     std::vector<int> m_pages;                      // page objects, in order

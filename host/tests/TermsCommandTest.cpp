@@ -6,6 +6,9 @@
 #include "server/SqlExec.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -30,6 +33,48 @@ int pdfPages(const QString& pdf)
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
         if (line.startsWith("Pages:")) return line.section(':', 1).trimmed().toInt();
     return -1;
+}
+
+QByteArray qpdf(const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.start("qpdf", args);
+    p.waitForFinished(60000);
+    if (code) *code = p.exitCode();
+    return p.readAllStandardOutput();
+}
+
+// What a PDF/A-2b validator checks first, read back with qpdf (no PDF/A validator installs
+// here): a file qpdf finds sound, not encrypted, with a document ID, XMP metadata naming
+// PDF/A-2b whose title is the document's, an sRGB output intent and every font embedded.
+QStringList archivalProblems(const QString& pdf)
+{
+    QStringList problems;
+    int code = -1;
+    qpdf({"--check", pdf}, &code);
+    if (code != 0) problems << "qpdf --check";
+    const QJsonObject objects =
+        QJsonDocument::fromJson(qpdf({"--json=1", "--json-key=objects", pdf})).object().value("objects").toObject();
+    const QJsonObject trailer = objects.value("trailer").toObject();
+    if (!trailer.contains("/ID") || trailer.contains("/Encrypt")) problems << "trailer";
+    const QJsonObject catalog = objects.value(trailer.value("/Root").toString()).toObject();
+    const QString metadata = qpdf(
+        {"--show-object=" + catalog.value("/Metadata").toString().section(' ', 0, 0), "--filtered-stream-data", pdf});
+    const QString title = objects.value(trailer.value("/Info").toString()).toObject().value("/Title").toString();
+    for (const QString& entry :
+         {QString("<pdfaid:part>2</pdfaid:part>"), QString("<pdfaid:conformance>B</pdfaid:conformance>"),
+          "<rdf:li xml:lang=\"x-default\">" + title.toHtmlEscaped() + "</rdf:li>"})
+        if (!metadata.contains(entry)) problems << "metadata without " + entry;
+    const QJsonArray intents = catalog.value("/OutputIntents").toArray();
+    const QJsonObject intent = intents.isEmpty() ? QJsonObject() : intents[0].toObject();
+    const QJsonObject profile = objects.value(intent.value("/DestOutputProfile").toString()).toObject();
+    if (intent.value("/S").toString() != "/GTS_PDFA1" || profile.value("/N").toInt() != 3) problems << "output intent";
+    for (const QJsonValue& object : objects) {
+        const QJsonObject o = object.toObject();
+        if (o.value("/Type").toString() == "/FontDescriptor" && !o.contains("/FontFile2"))
+            problems << "font not embedded";
+    }
+    return problems;
 }
 
 class TermsCommandTest : public host::testing::SuiteFileTest
@@ -81,6 +126,10 @@ TEST_F(TermsCommandTest, RefusedUntilTheCompanysFactsAreFilledIn)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const int pages = pdfPages(pdf);
     ASSERT_GE(pages, 3);
+    EXPECT_EQ(archivalProblems(pdf), QStringList());
+    const QString plain = dir.filePath("comum.pdf");
+    ASSERT_EQ(journal(plain, {}).code, 0);
+    EXPECT_EQ(archivalProblems(plain).size(), 4); // a book for printing is no PDF/A
     const QString sheets = QString("este livro %1 folhas, numeradas seguidamente de 1 a %1,").arg(pages);
     const QString opening = pdfText(pdf, 1, 1), closing = pdfText(pdf, pages, pages);
     EXPECT_TRUE(opening.startsWith("TERMO DE ABERTURA") && opening.contains(sheets)) << opening.toStdString();

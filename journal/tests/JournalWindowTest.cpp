@@ -5,6 +5,7 @@
 #include "forms/MaskedDateEdit.h"
 #include "forms/TF_Exportar.h"
 #include "forms/TF_Preview.h"
+#include "forms/TF_SalvarPdfAssinado.h"
 #include "frame/DataModule.h"
 #include "frame/testing/Pictures.h"
 #include "frame/testing/RecordingModalUi.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -268,6 +270,60 @@ TEST_F(JournalWindowTest, ExportWritesTheElevenColumns)
         lines.value(0),
         QString::fromUtf8("Seq;Obj;Filial;Conta;Documento;Histórico;Analítico;Débito;Crédito;Usuário;Data Criação;"));
     EXPECT_GT(lines.size(), 20);
+}
+
+// Runs a program of the system; its exit code.
+int run(const QString& program, const QStringList& args, QString* out = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
+TEST_F(JournalWindowTest, SavesASignedDigitalBookFromThePrintsMenu)
+{
+    // the accountant's certificate, made for the test
+    const QString key = dir->filePath("a1.key"), crt = dir->filePath("a1.crt"), p12 = dir->filePath("a1.p12");
+    ASSERT_EQ(run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", crt, "-days",
+                              "2", "-subj", "/C=BR/CN=MARIANA COSTA LIMA:52998224725"}),
+              0);
+    ASSERT_EQ(run("openssl", {"pkcs12", "-export", "-inkey", key, "-in", crt, "-out", p12, "-passout", "pass:segredo"}),
+              0);
+
+    TF_RelDiarioGeral& w = open(1);
+    june();
+    const QString pdf = dir->filePath("diario-assinado.pdf");
+    const auto fill = [&](const char* password) {
+        ui.onShow = [=](QDialog& d) {
+            auto& dialog = dynamic_cast<forms::TF_SalvarPdfAssinado&>(d);
+            EXPECT_TRUE(dialog.digital->isChecked()); // the digital book is what a signed PDF usually is
+            dialog.certificado->setText(p12);
+            dialog.senha->setText(password);
+            dialog.accept();
+        };
+    };
+    ui.saveAnswer = pdf;
+
+    fill("errada");
+    w.A_SalvarPdfAssinado->trigger();
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.last().contains(QString::fromUtf8("não confere"))) << ui.messages.last().toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(ui.saveDialogs.isEmpty()); // refused before the file is asked
+
+    fill("segredo");
+    w.A_SalvarPdfAssinado->trigger();
+    EXPECT_EQ(ui.printDialogs, 0);
+    ASSERT_TRUE(QFile::exists(pdf)) << ui.messages.join('\n').toStdString();
+    EXPECT_TRUE(ui.messages.last().contains("assinada(s) por MARIANA COSTA LIMA")) << ui.messages.last().toStdString();
+    QString said;
+    run("pdfsig", {pdf}, &said);
+    EXPECT_TRUE(said.contains("Signature is Valid.")) << said.toStdString();
+    run("pdftotext", {"-enc", "UTF-8", "-f", "1", "-l", "1", pdf, "-"}, &said);
+    EXPECT_TRUE(said.startsWith("TERMO DE ABERTURA")) << said.toStdString();
+    EXPECT_FALSE(w.signedPdf()); // the next "Imprime" prints as before
 }
 
 } // namespace

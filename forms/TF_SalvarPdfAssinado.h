@@ -1,0 +1,31 @@
+#pragma once
+
+#include "forms/TermsDevice.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace forms {
+
+// "Salvar PDF assinado…": the terms of the book to save and the A1 certificate (its file and
+// password) that signs it.
+class TF_SalvarPdfAssinado : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_SalvarPdfAssinado(QWidget* parent = nullptr);
+
+    TermsChoice terms() const;
+    QString certificate() const;
+    QByteArray password() const;
+
+    QCheckBox* termos = nullptr;
+    QCheckBox* encerrar = nullptr;
+    QCheckBox* digital = nullptr;
+    QLineEdit* certificado = nullptr;
+    QLineEdit* senha = nullptr;
+};
+
+} // namespace forms
