@@ -29,6 +29,7 @@ TF_SalvarPdfAssinado::TF_SalvarPdfAssinado(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     certificado = new QLineEdit(this);
     certificado->setPlaceholderText(QString::fromUtf8("caminho do certificado A1 (.pfx ou .p12)"));
+    certificado->setFocus();
     senha = new QLineEdit(this);
     senha->setEchoMode(QLineEdit::Password);
     form->addRow(QString::fromUtf8("&Certificado:"), certificado);
