@@ -32,19 +32,45 @@ std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double com
     return out;
 }
 
+bool volumeClosed(db::Database& database, double company, const QString& kind, double number)
+{
+    db::Query q(database);
+    q.setSql(filingSql("volume_encerrado"));
+    q.param("EMPRESA").value = company;
+    q.param("LIVRO").value = kind;
+    q.param("NUMERO_LIVRO").value = number;
+    q.open();
+    return q.field("ENCERRADOS").asInteger() > 0;
+}
+
+namespace {
+
+void refuseOverlap(db::Database& database, double company, const QString& kind, const QDate& from, const QDate& to,
+                   const QString& replacing)
+{
+    for (const DeliveredBook& earlier : deliveredBooksOver(database, company, from, to)) {
+        if (earlier.book != kind) continue;
+        if (!replacing.isEmpty() && earlier.hash.compare(replacing, Qt::CaseInsensitive) == 0) continue;
+        throw frame::Failure(QString::fromUtf8("O período de %1 a %2 já foi entregue no %3 nº %4 (%5 a %6, por %7 em "
+                                               "%8).")
+                                 .arg(from.toString("dd/MM/yyyy"), to.toString("dd/MM/yyyy"), bookName(earlier.book))
+                                 .arg(qlonglong(earlier.number))
+                                 .arg(earlier.from.toString("dd/MM/yyyy"), earlier.to.toString("dd/MM/yyyy"),
+                                      earlier.user, earlier.deliveredAt.toString("dd/MM/yyyy hh:mm")));
+    }
+}
+
+} // namespace
+
+void refuseDeliveredPeriod(db::Database& database, double company, const QString& kind, const QDate& from,
+                           const QDate& to)
+{
+    refuseOverlap(database, company, kind, from, to, {});
+}
+
 void recordDelivery(db::Database& database, double company, const DeliveredBook& book, const QString& replacing)
 {
-    for (const DeliveredBook& earlier : deliveredBooksOver(database, company, book.from, book.to)) {
-        if (earlier.book != book.book) continue;
-        if (!replacing.isEmpty() && earlier.hash.compare(replacing, Qt::CaseInsensitive) == 0) continue;
-        throw frame::Failure(
-            QString::fromUtf8("O período de %1 a %2 já foi entregue no %3 nº %4 (%5 a %6, por %7 em "
-                              "%8).")
-                .arg(book.from.toString("dd/MM/yyyy"), book.to.toString("dd/MM/yyyy"), bookName(earlier.book))
-                .arg(qlonglong(earlier.number))
-                .arg(earlier.from.toString("dd/MM/yyyy"), earlier.to.toString("dd/MM/yyyy"), earlier.user,
-                     earlier.deliveredAt.toString("dd/MM/yyyy hh:mm")));
-    }
+    refuseOverlap(database, company, book.book, book.from, book.to, replacing);
     db::Query insert(database);
     insert.setSql(filingSql("grava_livro_entregue"));
     insert.param("EMPRESA").value = company;

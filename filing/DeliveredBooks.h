@@ -35,6 +35,14 @@ struct DeliveredBook
 std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double company, const QDate& from,
                                               const QDate& to);
 
+// Whether the volume `number` of a book was closed and delivered: the next print opens the next.
+bool volumeClosed(db::Database& database, double company, const QString& kind, double number);
+
+// Refuses (frame::Failure, naming the earlier book) a period a delivered book of the same kind
+// already covers on any day: its pages would be a second book of those days.
+void refuseDeliveredPeriod(db::Database& database, double company, const QString& kind, const QDate& from,
+                           const QDate& to);
+
 // Records a delivered book, in the caller's transaction. Refused (frame::Failure, naming the
 // earlier book) when a book of the same kind already covers a day of its period, unless
 // `replacing` names that book's hash (a substitute digital journal).

@@ -1,6 +1,7 @@
 #include "forms/BookCounters.h"
 
 #include "db/Query.h"
+#include "filing/DeliveredBooks.h"
 #include "forms/BookOutput.h"
 #include "forms/CounterWriteBack.h"
 
@@ -15,9 +16,10 @@ db::Value dayValue(const std::optional<QDate>& day)
 
 } // namespace
 
-BookCounters::BookCounters(db::Database& database, QStringList lookup, QStringList store, QString dayParameter)
+BookCounters::BookCounters(db::Database& database, QStringList lookup, QStringList store, QString dayParameter,
+                           QString kind)
     : m_database(database), m_lookup(std::move(lookup)), m_store(std::move(store)),
-      m_dayParameter(std::move(dayParameter))
+      m_dayParameter(std::move(dayParameter)), m_kind(std::move(kind))
 {}
 
 void BookCounters::read(book::Numbering& counters, double company, const std::optional<QDate>& day)
@@ -33,6 +35,10 @@ void BookCounters::read(book::Numbering& counters, double company, const std::op
     counters.pagina_livro = found ? q.field("ultima_pagina").asDouble() : 0;
     counters.pagina_maxima = found ? q.field("pagina_razao").asDouble() : 0;
     m_read = {counters.numero_livro, counters.pagina_livro};
+    if (found && filing::volumeClosed(m_database, company, m_kind, counters.numero_livro)) {
+        counters.numero_livro += 1;
+        counters.pagina_livro = 0;
+    }
 }
 
 std::pair<double, double> BookCounters::stored(double company, const std::optional<QDate>& day)
@@ -40,12 +46,13 @@ std::pair<double, double> BookCounters::stored(double company, const std::option
     const auto read = m_read;
     book::Numbering now;
     this->read(now, company, day);
+    const auto storedNow = m_read; // as stored, before a closed volume moves them on
     m_read = read;
-    return {now.numero_livro, now.pagina_livro};
+    return storedNow;
 }
 
 void BookCounters::writeBack(const book::Numbering& counters, double company, const std::optional<QDate>& day,
-                             bool write, int printed, BookOutput& to)
+                             bool write, int printed, BookOutput& to, const std::optional<QDate>& from)
 {
     if (!write || printed == 0) {
         to.keep();
@@ -63,6 +70,9 @@ void BookCounters::writeBack(const book::Numbering& counters, double company, co
                 q.param("empresa").value = company;
                 q.param(m_dayParameter).value = dayValue(day);
                 q.execute();
+                if (counters.terms && counters.closeBook && from && day)
+                    filing::recordDelivery(m_database, company,
+                                           {m_kind, counters.numero_livro, *from, *day, {}, {}, {}});
             });
 }
 

@@ -1,6 +1,7 @@
 #include "forms/BookRunSteps.h"
 
 #include "db/Query.h"
+#include "filing/DeliveredBooks.h"
 #include "filing/PdfSignature.h"
 #include "forms/BookOutput.h"
 #include "frame/Failure.h"
@@ -143,6 +144,19 @@ bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& 
            || frame::ModalUi::instance().message(frame::ModalUi::Icon::Question,
                                                  warning + QString::fromUtf8(". Assinar assim mesmo?"))
                   == frame::ModalUi::Button::Yes;
+}
+
+void checkNotDelivered(db::Database& database, const QString& kind, double company, const std::optional<QDate>& from,
+                       const std::optional<QDate>& to, BookOutput& output)
+{
+    if (!from || !to) return;
+    try {
+        filing::refuseDeliveredPeriod(database, company, kind, *from, *to);
+    } catch (const frame::Failure& e) {
+        output.refuse(e.message() + QString::fromUtf8(" Um livro numerado destes dias seria um segundo livro deles."),
+                      false);
+        throw frame::Abort();
+    }
 }
 
 } // namespace forms

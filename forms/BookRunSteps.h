@@ -54,6 +54,11 @@ QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDat
 QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
                      const QString& everyBranch, BookOutput& to);
 
+// A numbered print of days a delivered book of the same kind already covers is refused
+// (to.refuse, then frame::Abort) before any page: its pages would be a second book of them.
+void checkNotDelivered(db::Database& database, const QString& kind, double company, const std::optional<QDate>& from,
+                       const std::optional<QDate>& to, BookOutput& output);
+
 // Whether a certificate may sign the company's books: yes for one of its signers; else the user
 // is asked, as the command line's --force.
 bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company);

@@ -40,9 +40,7 @@ void Numbering::advance(int pages)
     pagina_livro = last.page;
     if (!terms) return;
     if (closeBook) {
-        // the closing term took the next page; the next print opens a new volume
-        numero_livro += 1;
-        pagina_livro = 0;
+        pagina_livro += 1; // the closing term; the volume, recorded as delivered, takes no more pages
     } else if (last.page == lastEntriesPage()) {
         pagina_livro = pagina_maxima; // the closing term of a full volume
     }

@@ -29,7 +29,8 @@ struct Numbering
     // With the terms printed: a volume's page 1 is its opening term (a print that starts a
     // volume goes on at 2), and its last page, the size, its closing term, so its entries end
     // one page before. `closeBook` closes the volume after the print (its closing term follows
-    // the last page); the next print starts a new volume.
+    // the last page and counts as used); the volume is recorded as delivered, so the next print
+    // starts a new one.
     bool terms = false;
     bool closeBook = false;
     // One file that is a whole volume, from its opening term (page 1) to its closing term.

@@ -3,6 +3,8 @@
 
 #include "journal/JournalBook.h"
 
+#include "filing/DeliveredBooks.h"
+
 #include "forms/CounterWriteBack.h"
 
 #include "base/ScopeExit.h"
@@ -32,7 +34,8 @@ db::Value dateValue(const std::optional<QDate>& d)
 
 JournalBook::JournalBook(db::Database& database)
     : data(database), m_database(database),
-      m_counters(database, JournalDataSets::sql("numero_livro"), JournalDataSets::sql("grava_numeracao"), "Data_Final")
+      m_counters(database, JournalDataSets::sql("numero_livro"), JournalDataSets::sql("grava_numeracao"), "Data_Final",
+                 filing::book::journal)
 {}
 
 JournalBook::~JournalBook() = default;
@@ -79,6 +82,8 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
     // a database that would not take the counters is said before a page is printed
     if (request.writeNumbering && output != JournalRequest::Output::Export)
         forms::CounterWriteBack(m_database).checkWritable(to);
+    if (output != JournalRequest::Output::Export && request.writeNumbering)
+        forms::checkNotDelivered(m_database, filing::book::journal, request.company, request.from, request.to, to);
     if (output != JournalRequest::Output::Export)
         forms::planTerms(request.terms, *this, m_database, request.company, QString::fromUtf8("DIÁRIO GERAL"),
                          request.from, request.to, true, to);
@@ -183,7 +188,7 @@ void JournalBook::produce(JournalRequest::Output output, forms::BookOutput& to)
 // export or a cancelled print leaves the book as it was.
 void JournalBook::writeBackNumbering(forms::BookOutput& to)
 {
-    m_counters.writeBack(*this, request.company, request.to, request.writeNumbering, m_printedPages, to);
+    m_counters.writeBack(*this, request.company, request.to, request.writeNumbering, m_printedPages, to, request.from);
 }
 
 } // namespace journal

@@ -1,5 +1,7 @@
 #include "ledger/LedgerBook.h"
 
+#include "filing/DeliveredBooks.h"
+
 #include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "forms/BookRunSteps.h"
@@ -39,7 +41,8 @@ double BreakRunningSum::next(const QString& attribute, double attributeRunning)
 
 LedgerBook::LedgerBook(db::Database& database)
     : data(database), m_database(database),
-      m_counters(database, LedgerDataSets::sql("numero_livro"), LedgerDataSets::sql("grava_numeracao"), "data")
+      m_counters(database, LedgerDataSets::sql("numero_livro"), LedgerDataSets::sql("grava_numeracao"), "data",
+                 filing::book::ledger)
 {}
 
 LedgerBook::~LedgerBook() = default;

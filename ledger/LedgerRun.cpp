@@ -1,6 +1,7 @@
 // The ledger run: checks the period and the branches, fills the scratch lists, composes the
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
+#include "filing/DeliveredBooks.h"
 #include "forms/BookOutput.h"
 #include "forms/BookRunSteps.h"
 #include "ledger/LedgerBook.h"
@@ -112,6 +113,8 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
         // a database that would not take the counters is said before a page is printed
         if (request.writeNumbering && output != LedgerRequest::Output::Export)
             forms::CounterWriteBack(m_database).checkWritable(to);
+        if (output != LedgerRequest::Output::Export && request.writeNumbering)
+            forms::checkNotDelivered(m_database, filing::book::ledger, request.company, request.from, request.to, to);
         if (output != LedgerRequest::Output::Export)
             forms::planTerms(request.terms, *this, m_database, request.company, QString::fromUtf8("RAZÃO CONTÁBIL"),
                              request.from, request.to, false, to);
@@ -217,7 +220,7 @@ void LedgerBook::writeBackNumbering(forms::BookOutput& to)
     // year: the stored ones are read again. Only printed pages are stored as used, so a run
     // that printed nothing (a preview, an export, a cancelled print) leaves the book as it was.
     if (request.writeNumbering && !m_produced) Pesquisa_Numero_Livro();
-    m_counters.writeBack(*this, request.company, request.to, request.writeNumbering, m_printedPages, to);
+    m_counters.writeBack(*this, request.company, request.to, request.writeNumbering, m_printedPages, to, request.from);
 }
 
 int LedgerBook::activeBranchCount()

@@ -68,7 +68,8 @@ TEST(Terms, EachVolumeOpensAndClosesAmongThePrintsPages)
         {"a first volume: its term is page 1, the entries go on at 2", 1, 0, 0, false, false,
          QStringList{"opening 1/-"} + entries, 1, double(pages) + 1},
         {"the journal's page 1, kept for its term", 1, 1, 0, true, true,
-         QStringList{"opening 1/-"} + entries + QStringList{QString("closing %1/%1").arg(pages + 2)}, 2, 0},
+         QStringList{"opening 1/-"} + entries + QStringList{QString("closing %1/%1").arg(pages + 2)}, 1,
+         double(pages) + 2},
         {"a volume that fills up: closed at its size, the next opened at 1 with 2 blank", 4, 6, 10, false, false,
          QStringList{"entries", "entries", "entries", "closing 10/10", "opening 1/10", "blank"}
              + QStringList(pages - 3, "entries"),

@@ -140,12 +140,27 @@ TEST_F(TermsCommandTest, RefusedUntilTheCompanysFactsAreFilledIn)
                                "CONTADOR", "CPF: 529.982.247-25", "CRC: SP-123456/O-8"})
         EXPECT_TRUE(closing.contains(signer)) << signer;
     EXPECT_TRUE(pdfText(pdf, 2, 2).endsWith(QString::fromUtf8("Página:2"))) << pdfText(pdf, 2, 2).toStdString();
-    // volume 2 had pages used: the digital book is volume 3, and closed, the next print opens 4
-    QProcess q;
-    q.start(LIVROS_EXECUTABLE,
-            {"sql", "--db", path, "SELECT NUMERO_LIVRO || '/' || ULTIMA_PAGINA FROM VORTA_FIS.CONFIGURACAO_EXERCICIO"});
-    q.waitForFinished(60000);
-    EXPECT_EQ(QString::fromUtf8(q.readAllStandardOutput()).section('\n', 1, 1), "4/0");
+    // volume 2 had pages used: the digital book is volume 3, its pages stored with its terms and
+    // the volume recorded as delivered
+    const auto value = [&](const QString& sql) {
+        QProcess q;
+        q.start(LIVROS_EXECUTABLE, {"sql", "--db", path, sql});
+        q.waitForFinished(60000);
+        return QString::fromUtf8(q.readAllStandardOutput()).section('\n', 1, 1);
+    };
+    EXPECT_EQ(value("SELECT NUMERO_LIVRO || '/' || ULTIMA_PAGINA FROM VORTA_FIS.CONFIGURACAO_EXERCICIO"),
+              QString("3/%1").arg(pages));
+    EXPECT_EQ(value("SELECT LIVRO || ' ' || NUMERO_LIVRO || ' ' || TO_CHAR(DATA_INICIAL, 'DD/MM/YYYY') || ' ' || "
+                    "TO_CHAR(DATA_FINAL, 'DD/MM/YYYY') FROM LIVROS.LIVRO_ENTREGUE"),
+              "DIARIO 3 01/01/2025 28/02/2025");
+    // those days are in a delivered book: a second numbered book of them is refused, and the
+    // next numbered print opens volume 4
+    r = journal(dir.filePath("de-novo.pdf"), {"--numbering", "--write-numbering"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("já foi entregue no Diário Geral nº 3"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("de-novo.pdf")));
+    ASSERT_EQ(journal(dir.filePath("vol4.pdf"), {"--numbering"}).code, 0);
+    EXPECT_TRUE(pdfText(dir.filePath("vol4.pdf"), 1, 1).endsWith(QString::fromUtf8("Página:1")));
 }
 
 } // namespace
