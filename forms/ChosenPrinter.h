@@ -1,6 +1,9 @@
 #pragma once
 
+#include "forms/TermsDevice.h"
+
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -20,7 +23,8 @@ bool printsToFile(const QPrinter& printer);
 // printer, and whole or not at all (a cancelled print leaves the file that was there). With
 // `pdf` given, the file waits under its temporary name for PdfDevice::keep() (a numbered book
 // stores its counters first); else it takes its place at once. Returns the pages produced.
+// With `terms`, the volumes' terms go among the pages (TermsDevice).
 int printOnChosen(report::Report& report, QPrinter& printer, report::Producer& producer,
-                  std::unique_ptr<report::PdfDevice>* pdf = nullptr);
+                  std::unique_ptr<report::PdfDevice>* pdf = nullptr, const std::optional<TermsPlan>& terms = {});
 
 } // namespace forms

@@ -52,8 +52,12 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
             [this] { frame::FailureDispatcher::guard([this] { B_SairClick(); }); });
     // a signed PDF is one more way to print: in the menu of "&Imprime", out of the way
     auto* printMenu = new QMenu(B_Imprime);
+    A_ImprimirComTermos = printMenu->addAction(QString::fromUtf8("Imprimir com os termos…"));
+    A_ImprimirComTermos->setObjectName("A_ImprimirComTermos");
     A_SalvarPdfAssinado = printMenu->addAction(QString::fromUtf8("Salvar PDF assinado…"));
     A_SalvarPdfAssinado->setObjectName("A_SalvarPdfAssinado");
+    connect(A_ImprimirComTermos, &QAction::triggered, this,
+            [this] { frame::FailureDispatcher::guard([this] { printWithTermsClick(); }); });
     B_Imprime->setMenu(printMenu);
     B_Imprime->setPopupMode(QToolButton::MenuButtonPopup);
     connect(A_SalvarPdfAssinado, &QAction::triggered, this,
@@ -144,6 +148,21 @@ void TF_Print_Form5::saveSignedPdfClick()
     m_signedPdf = SignedPdf{target, certificate, dialog->terms()};
     auto done = base::onExit([this] { m_signedPdf.reset(); });
     guardedClick(EventoImprimeFilho, B_Imprime);
+}
+
+void TF_Print_Form5::printWithTermsClick()
+{
+    std::unique_ptr<TF_SalvarPdfAssinado> dialog(new TF_SalvarPdfAssinado(this, false));
+    if (frame::ModalUi::instance().execWindow(*dialog) != QDialog::Accepted) return;
+    m_printTerms = dialog->terms();
+    auto done = base::onExit([this] { m_printTerms.reset(); });
+    guardedClick(EventoImprimeFilho, B_Imprime);
+}
+
+TermsChoice TF_Print_Form5::printTerms() const
+{
+    if (m_signedPdf) return m_signedPdf->terms;
+    return m_printTerms.value_or(TermsChoice{});
 }
 
 void TF_Print_Form5::retranslate()

@@ -64,7 +64,12 @@ public:
         TermsChoice terms;
     };
     const std::optional<SignedPdf>& signedPdf() const { return m_signedPdf; }
+    // "Imprimir com os termos…" (the same menu): the terms asked, then "&Imprime" as usual.
+    void printWithTermsClick();
+    // The terms of the print that runs: chosen in one of the two, else none.
+    TermsChoice printTerms() const;
     QAction* A_SalvarPdfAssinado = nullptr;
+    QAction* A_ImprimirComTermos = nullptr;
 
     // The printer dialog with the page range (through the module's modal seam).
     bool PrintDialog1(QPrinter& printer);
@@ -94,6 +99,7 @@ protected:
 private:
     bool m_placed = false; // centred at its first showing
     std::optional<SignedPdf> m_signedPdf;
+    std::optional<TermsChoice> m_printTerms;
 };
 
 } // namespace forms

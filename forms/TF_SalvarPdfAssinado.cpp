@@ -9,15 +9,17 @@
 
 namespace forms {
 
-TF_SalvarPdfAssinado::TF_SalvarPdfAssinado(QWidget* parent) : QDialog(parent)
+TF_SalvarPdfAssinado::TF_SalvarPdfAssinado(QWidget* parent, bool signing) : QDialog(parent)
 {
     setObjectName("TF_SalvarPdfAssinado");
-    setWindowTitle(QString::fromUtf8("Salvar PDF assinado"));
+    setWindowTitle(signing ? QString::fromUtf8("Salvar PDF assinado") : QString::fromUtf8("Imprimir com os termos"));
     auto* layout = new QVBoxLayout(this);
     termos = new QCheckBox(QString::fromUtf8("Termos de abertura e de encerramento"), this);
     encerrar = new QCheckBox(QString::fromUtf8("Encerrar o volume com este livro"), this);
     digital = new QCheckBox(QString::fromUtf8("Livro digital: o volume inteiro num PDF/A, com os seus termos"), this);
-    digital->setChecked(true);
+    digital->setChecked(signing);
+    digital->setVisible(signing); // a printer prints volumes; a digital book is a file
+    termos->setChecked(!signing);
     for (QCheckBox* box : {termos, encerrar, digital}) layout->addWidget(box);
     // the digital book has its terms and closes its volume
     const auto follow = [this] {
@@ -26,17 +28,24 @@ TF_SalvarPdfAssinado::TF_SalvarPdfAssinado(QWidget* parent) : QDialog(parent)
     };
     connect(digital, &QCheckBox::toggled, this, follow);
     follow();
-    auto* form = new QFormLayout;
     certificado = new QLineEdit(this);
     certificado->setPlaceholderText(QString::fromUtf8("caminho do certificado A1 (.pfx ou .p12)"));
-    certificado->setFocus();
     senha = new QLineEdit(this);
     senha->setEchoMode(QLineEdit::Password);
-    form->addRow(QString::fromUtf8("&Certificado:"), certificado);
-    form->addRow(QString::fromUtf8("&Senha:"), senha);
-    layout->addLayout(form);
+    if (signing) {
+        auto* form = new QFormLayout;
+        form->addRow(QString::fromUtf8("&Certificado:"), certificado);
+        form->addRow(QString::fromUtf8("&Senha:"), senha);
+        layout->addLayout(form);
+        certificado->setFocus();
+    } else {
+        certificado->hide();
+        senha->hide();
+    }
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QString::fromUtf8("Salvar PDF assinado…"), QDialogButtonBox::AcceptRole);
+    QPushButton* save =
+        buttons->addButton(signing ? QString::fromUtf8("Salvar PDF assinado…") : QString::fromUtf8("Imprimir…"),
+                           QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     save->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -10,12 +10,12 @@ class QLineEdit;
 namespace forms {
 
 // "Salvar PDF assinado…": the terms of the book to save and the A1 certificate (its file and
-// password) that signs it.
+// password) that signs it; without `signing`, "Imprimir com os termos…": the terms alone.
 class TF_SalvarPdfAssinado : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_SalvarPdfAssinado(QWidget* parent = nullptr);
+    explicit TF_SalvarPdfAssinado(QWidget* parent = nullptr, bool signing = true);
 
     TermsChoice terms() const;
     QString certificate() const;

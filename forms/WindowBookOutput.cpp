@@ -60,7 +60,7 @@ int WindowBookOutput::print(report::Report& layout)
     m_pendingPdf.reset();
     if (const auto& signedPdf = m_window.signedPdf()) return printSigned(layout, producer, *signedPdf);
     const bool toFile = printsToFile(m_printer);
-    const int pages = printOnChosen(layout, m_printer, producer, &m_pendingPdf);
+    const int pages = printOnChosen(layout, m_printer, producer, &m_pendingPdf, terms);
     // a cancelled print is discarded whole: it used no page of the book
     const int printed = producer.cancelled() ? 0 : pages;
     if (producer.cancelled())

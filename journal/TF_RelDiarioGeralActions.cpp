@@ -182,7 +182,7 @@ JournalRequest TF_RelDiarioGeral::readRequest() const
     r.writeNumbering = CheckBox6->isChecked();
     r.costObjectColumn = CheckBox1->isChecked();
     r.analyticColumn = CheckBox2->isChecked();
-    if (signedPdf()) r.terms = signedPdf()->terms;
+    r.terms = printTerms();
     return r;
 }
 

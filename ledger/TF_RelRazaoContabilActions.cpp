@@ -477,7 +477,7 @@ LedgerRequest TF_RelRazaoContabil::readRequest() const
         r.attributeNames[n] = cxRGAtributo->itemCaption(int(n));
         r.attributeDescriptions[n] = lbDescricaoAtributo[n]->text();
     }
-    if (signedPdf()) r.terms = signedPdf()->terms;
+    r.terms = printTerms();
     return r;
 }
 

@@ -282,7 +282,7 @@ int run(const QString& program, const QStringList& args, QString* out = nullptr)
     return p.exitCode();
 }
 
-TEST_F(JournalWindowTest, SavesASignedDigitalBookFromThePrintsMenu)
+TEST_F(JournalWindowTest, TermsAndASignedDigitalBookFromThePrintsMenu)
 {
     // the accountant's certificate, made for the test
     const QString key = dir->filePath("a1.key"), crt = dir->filePath("a1.crt"), p12 = dir->filePath("a1.p12");
@@ -324,6 +324,20 @@ TEST_F(JournalWindowTest, SavesASignedDigitalBookFromThePrintsMenu)
     run("pdftotext", {"-enc", "UTF-8", "-f", "1", "-l", "1", pdf, "-"}, &said);
     EXPECT_TRUE(said.startsWith("TERMO DE ABERTURA")) << said.toStdString();
     EXPECT_FALSE(w.signedPdf()); // the next "Imprime" prints as before
+
+    // the terms on a printed book, from the same menu, through the print dialog
+    const QString printed = dir->filePath("diario-com-termos.pdf");
+    ui.onShow = [](QDialog& d) {
+        auto& dialog = dynamic_cast<forms::TF_SalvarPdfAssinado&>(d);
+        EXPECT_TRUE(dialog.termos->isChecked() && dialog.digital->isHidden() && dialog.certificado->isHidden());
+        dialog.accept();
+    };
+    ui.onPrintDialog = [&](QPrinter& printer) { printer.setOutputFileName(printed); };
+    w.A_ImprimirComTermos->trigger();
+    EXPECT_EQ(ui.printDialogs, 1);
+    run("pdftotext", {"-enc", "UTF-8", "-f", "1", "-l", "1", printed, "-"}, &said);
+    EXPECT_TRUE(said.startsWith("TERMO DE ABERTURA")) << said.toStdString();
+    EXPECT_EQ(w.printTerms().terms, false);
 }
 
 } // namespace
