@@ -15,6 +15,15 @@ QStringList bookValueOptions()
     return {"db", "company", "user", "from", "to", "branches", "csv", "pdf", "dump", "sign", "sign-password-file"};
 }
 
+const char* const filingOptionsUsage =
+    "  livros para entregar (com --pdf):\n"
+    "  --terms               imprime os termos de abertura e de encerramento dos volumes\n"
+    "  --close-book          encerra o volume com este livro (termo de encerramento após a última página)\n"
+    "  --digital-book        um PDF que é o volume inteiro: termo de abertura, páginas e termo de encerramento\n"
+    "  --sign CERTIFICADO    assina o PDF com o certificado A1 (.pfx/.p12) de um signatário da empresa\n"
+    "  --sign-password-file ARQUIVO  a senha do certificado (sem ela, é pedida no terminal)\n"
+    "  --force               assina mesmo com o certificado de quem não é signatário da empresa\n";
+
 void checkBookArguments(const Arguments& a)
 {
     if (!a.positional().isEmpty()) throw UsageError("argumento inesperado: " + a.positional().first());

@@ -19,6 +19,9 @@ namespace host {
 // and the outputs.
 QStringList bookValueOptions();
 
+// The help of the options both books take to be filed: the terms, the digital book, the signature.
+extern const char* const filingOptionsUsage;
+
 // Checks what both books need before a session opens: no stray word, --db, and one output.
 void checkBookArguments(const Arguments& a);
 

@@ -22,12 +22,6 @@ const char* const usage =
     "  --no-analytic         sem a coluna do código analítico (\"Imprime Código Analítico\")\n"
     "  --csv ARQUIVO         exporta as linhas em texto delimitado (\"Exportar\")\n"
     "  --pdf ARQUIVO         imprime o livro em PDF (\"Imprime\", sem diálogo)\n"
-    "  --terms               imprime os termos de abertura e de encerramento dos volumes\n"
-    "  --close-book          encerra o volume com este livro (termo de encerramento após a última página)\n"
-    "  --digital-book        um PDF que é o volume inteiro: termo de abertura, páginas e termo de encerramento\n"
-    "  --sign CERTIFICADO    assina o PDF com o certificado A1 (.pfx/.p12) de um signatário da empresa\n"
-    "  --sign-password-file ARQUIVO  a senha do certificado (sem ela, é pedida no terminal)\n"
-    "  --force               assina mesmo com o certificado de quem não é signatário da empresa\n"
     "  --dump ARQUIVO        imprime o livro como lista de textos por página, com posições em mm\n"
     "  Saída 0: gerado; 1: a execução recusou as opções ou falhou; 2: argumentos inválidos.";
 
@@ -57,7 +51,7 @@ int runJournalCommand(const QStringList& args, QTextStream& out, QTextStream& er
                 {"help", "numbering", "write-numbering", "no-cost-object", "no-analytic", "force", "terms",
                  "close-book", "digital-book"});
     if (a.has("help")) {
-        out << usage << "\n";
+        out << usage << "\n" << filingOptionsUsage;
         return 0;
     }
     checkBookArguments(a);
