@@ -4,6 +4,8 @@
 #include "filing/FilingSql.h"
 #include "frame/Failure.h"
 
+#include <algorithm>
+
 namespace filing {
 
 QString bookName(const QString& kind)
@@ -41,6 +43,21 @@ bool volumeClosed(db::Database& database, double company, const QString& kind, d
     q.param("NUMERO_LIVRO").value = number;
     q.open();
     return q.field("ENCERRADOS").asInteger() > 0;
+}
+
+QDate volumeStart(db::Database& database, double company, const QString& kind, const QDate& from, const QDate& to)
+{
+    db::Query q(database);
+    q.setSql(filingSql("inicio_do_volume"));
+    q.param("EMPRESA").value = company;
+    q.param("LIVRO").value = kind;
+    q.param("DATA_INICIAL").value = from;
+    q.param("DATA_FINAL").value = to;
+    q.open();
+    if (q.isEmpty()) return from;
+    const QDate start = q.field("ULTIMA_ENTREGA").isNull() ? q.field("DATA_INICIO").asDateTime().date()
+                                                           : q.field("ULTIMA_ENTREGA").asDateTime().date().addDays(1);
+    return std::min(start, from);
 }
 
 namespace {

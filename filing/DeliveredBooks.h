@@ -38,6 +38,11 @@ std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double com
 // Whether the volume `number` of a book was closed and delivered: the next print opens the next.
 bool volumeClosed(db::Database& database, double company, const QString& kind, double number);
 
+// The first day of the volume a print from `from` to `to` writes in: the day after the last
+// book of its kind delivered in that fiscal year, else the fiscal year's first day, and never
+// after `from`.
+QDate volumeStart(db::Database& database, double company, const QString& kind, const QDate& from, const QDate& to);
+
 // Refuses (frame::Failure, naming the earlier book) a period a delivered book of the same kind
 // already covers on any day: its pages would be a second book of those days.
 void refuseDeliveredPeriod(db::Database& database, double company, const QString& kind, const QDate& from,

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <map>
 #include <openssl/cms.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
@@ -75,7 +76,8 @@ SigningCertificate SigningCertificate::open(const QString& p12Path, const QByteA
     if (!p12) refuse(QString::fromUtf8("%1 não é um certificado A1 (um arquivo PKCS#12, .pfx ou .p12).").arg(name));
     // an empty password may have been given to the file as no password at all
     const char* secret = password.constData();
-    if (!PKCS12_verify_mac(p12, secret, int(password.size()))) {
+    // a file without a MAC has no password to check here: PKCS12_parse says whether it opens
+    if (PKCS12_mac_present(p12) && !PKCS12_verify_mac(p12, secret, int(password.size()))) {
         if (password.isEmpty() && PKCS12_verify_mac(p12, nullptr, 0)) {
             secret = nullptr;
         } else {
@@ -119,6 +121,12 @@ QString commonName(X509* certificate)
 }
 
 } // namespace
+
+void forgetSecret(QByteArray& secret)
+{
+    if (!secret.isEmpty()) OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+    secret.clear();
+}
 
 QString SigningCertificate::holderName() const
 {

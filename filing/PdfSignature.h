@@ -39,6 +39,9 @@ private:
 // the warning that says whose it is.
 QString holderWarning(const SigningCertificate& certificate, db::Database& database, double company);
 
+// Overwrites a password's bytes before letting it go.
+void forgetSecret(QByteArray& secret);
+
 // The incremental update that signs a PDF (PAdES baseline: /ETSI.CAdES.detached over a byte
 // range of the whole file but the signature): a signature field on the first page, added to
 // those already there, so that a second signer keeps the first signature valid. Throws

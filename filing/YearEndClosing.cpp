@@ -62,9 +62,10 @@ std::pair<double, QDate> closingOf(db::Database& database, double company, const
     return {q.field("ID_LANCAMENTO_CONTABIL").asDouble(), q.field("DATA").asDateTime().date()};
 }
 
+// A delivered book over the day, or after it: its balances brought forward would change.
 void refuseOverDeliveredBook(db::Database& database, double company, const QDate& on, const char* what)
 {
-    const std::vector<DeliveredBook> books = deliveredBooksOver(database, company, on, on);
+    const std::vector<DeliveredBook> books = deliveredBooksOver(database, company, on, QDate(9999, 12, 31));
     if (books.empty()) return;
     const DeliveredBook& b = books.front();
     throw frame::Failure(QString::fromUtf8("%1: o %2 nº %3 de %4 a %5, já entregue, cobre %6.")
@@ -141,12 +142,30 @@ double closingHistoryId(db::Database& database)
     return id;
 }
 
-void remakeStoredBalances(db::Database& database, const QDate& on)
+// The company's stored balances of the day, made again from its items.
+void remakeStoredBalances(db::Database& database, double company, const QDate& on)
 {
     db::Query q(database);
     q.setSql(filingSql("refaz_saldos_do_dia"));
     q.param("DATA").value = on;
+    q.param("EMPRESA").value = company;
     q.execute();
+}
+
+// A later year closed already stands on this year's balances: closed or undone now, this year's
+// result would move into (or out of) a year whose result accounts are zeroed.
+void refuseBeforeLaterClosing(db::Database& database, double company, int year, const QDate& on, const char* what)
+{
+    db::Query q(database);
+    q.setSql(filingSql("encerramento_posterior"));
+    q.param("EMPRESA").value = company;
+    q.param("DATA").value = on;
+    q.open();
+    if (q.field("DATA").isNull()) return;
+    throw frame::Failure(QString::fromUtf8("%1: o exercício seguinte já foi encerrado em %2; desfaça antes os "
+                                           "encerramentos posteriores a %3.")
+                             .arg(QString::fromUtf8(what), day(q.field("DATA").asDateTime().date()))
+                             .arg(year));
 }
 
 // Runs `work` in one write transaction: all of it stands, or none.
@@ -173,6 +192,7 @@ ClosingSummary closeFiscalYear(db::Database& database, double company, int year,
                                      .arg(year)
                                      .arg(accountText(company), accountText(entry), day(on)));
         refuseOverDeliveredBook(database, company, fiscal.last, "O exercício não pode ser encerrado");
+        refuseBeforeLaterClosing(database, company, year, fiscal.last, "O exercício não pode ser encerrado");
         const Chart chart = Chart::load(database, company);
         if (!chart.hasNatures())
             throw frame::Failure(QString::fromUtf8("A empresa %1 não tem as naturezas das contas: cadastre-as em "
@@ -212,7 +232,7 @@ ClosingSummary closeFiscalYear(db::Database& database, double company, int year,
             insert.param("CONTA").value = account;
             insert.param("FILIAL").value = key.branch;
             insert.param("OBJETO").value = key.costObject;
-            insert.param("ORIGEM").value = key.origin.isNull() ? db::Value(".") : key.origin;
+            insert.param("ORIGEM").value = key.origin; // the balance's own key, NULL kept
             insert.param("ANALITICO").value = key.analytical;
             insert.param("VALOR").value = signedAmount < 0 ? -signedAmount : signedAmount;
             insert.param("TIPO").value = signedAmount < 0 ? "C" : "D";
@@ -240,7 +260,7 @@ ClosingSummary closeFiscalYear(db::Database& database, double company, int year,
         kind.param("ESPECIE").value = "E";
         kind.param("DATA_ORIGINAL").value = db::Value();
         kind.execute();
-        remakeStoredBalances(database, fiscal.last);
+        remakeStoredBalances(database, company, fiscal.last);
         return summary;
     });
 }
@@ -255,6 +275,7 @@ ClosingSummary undoClosing(db::Database& database, double company, int year)
                                      .arg(year)
                                      .arg(accountText(company)));
         refuseOverDeliveredBook(database, company, on, "O encerramento não pode ser desfeito");
+        refuseBeforeLaterClosing(database, company, year, on, "O encerramento não pode ser desfeito");
         db::Query remove(database);
         remove.setSql(filingSql("apaga_lancamento"));
         remove.param("ID_LANCAMENTO").value = entry;
@@ -262,7 +283,7 @@ ClosingSummary undoClosing(db::Database& database, double company, int year)
         summary.entry = entry;
         summary.day = on;
         remove.execute();
-        remakeStoredBalances(database, on);
+        remakeStoredBalances(database, company, on);
         return summary;
     });
 }

@@ -72,7 +72,13 @@ void BookCounters::writeBack(const book::Numbering& counters, double company, co
                 q.execute();
                 if (counters.terms && counters.closeBook && from && day)
                     filing::recordDelivery(m_database, company,
-                                           {m_kind, counters.numero_livro, *from, *day, {}, {}, {}});
+                                           {m_kind,
+                                            counters.numero_livro,
+                                            filing::volumeStart(m_database, company, m_kind, *from, *day),
+                                            *day,
+                                            {},
+                                            {},
+                                            {}});
             });
 }
 

@@ -5,9 +5,12 @@
 #include "filing/PdfSignature.h"
 #include "forms/BookOutput.h"
 #include "frame/Failure.h"
+#include "report/PdfDevice.h"
+
 #include "frame/Helpers.h"
 #include "frame/ModalUi.h"
 #include "frame/TaggedValue.h"
+#include <QFile>
 
 #include <QSet>
 
@@ -115,37 +118,10 @@ QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDat
            + Q_Liberacao.field("DATAS").asString() + QString::fromUtf8(" que ainda não foram reprocessadas.");
 }
 
-void planTerms(const TermsChoice& choice, book::Numbering& counters, db::Database& database, double company,
-               const QString& bookName, const std::optional<QDate>& from, const std::optional<QDate>& to,
-               bool pageOneIsTheTerms, BookOutput& output)
-{
-    counters.terms = choice.terms || choice.digital;
-    counters.closeBook = choice.closeBook || choice.digital;
-    counters.digital = choice.digital;
-    output.terms.reset();
-    if (!counters.terms) return;
-    try {
-        output.terms = TermsPlan{filing::termFacts(database, company),
-                                 bookName,
-                                 from.value_or(QDate()),
-                                 to.value_or(QDate()),
-                                 &counters,
-                                 pageOneIsTheTerms};
-    } catch (const frame::Failure& e) {
-        output.refuse(e.message(), false);
-        throw frame::Abort();
-    }
-}
+namespace {
 
-bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company)
-{
-    const QString warning = filing::holderWarning(certificate, database, company);
-    return warning.isEmpty()
-           || frame::ModalUi::instance().message(frame::ModalUi::Icon::Question,
-                                                 warning + QString::fromUtf8(". Assinar assim mesmo?"))
-                  == frame::ModalUi::Button::Yes;
-}
-
+// A numbered print of days a delivered book of the same kind already covers: its pages would be
+// a second book of them.
 void checkNotDelivered(db::Database& database, const QString& kind, double company, const std::optional<QDate>& from,
                        const std::optional<QDate>& to, BookOutput& output)
 {
@@ -157,6 +133,57 @@ void checkNotDelivered(db::Database& database, const QString& kind, double compa
                       false);
         throw frame::Abort();
     }
+}
+
+} // namespace
+
+void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db::Database& database,
+                       BookOutput& output)
+{
+    const TermsChoice& choice = print.terms;
+    if (print.writeNumbering) checkNotDelivered(database, print.kind, print.company, print.from, print.to, output);
+    counters.terms = choice.terms || choice.digital;
+    counters.closeBook = choice.closeBook || choice.digital;
+    counters.digital = choice.digital;
+    counters.pageOneReserved = print.pageOneIsTheTerms;
+    output.terms.reset();
+    if (!counters.terms) return;
+    const auto refuse = [&](const QString& message) {
+        output.refuse(message, false);
+        throw frame::Abort();
+    };
+    if (counters.closeBook && !(print.numbering && print.writeNumbering))
+        refuse(QString::fromUtf8("Um volume só se encerra com a sua numeração gravada: marque \"Utilizar numeração "
+                                 "automática\" e \"Gravar numeração\" (--numbering --write-numbering)."));
+    if (!print.numbering)
+        refuse(QString::fromUtf8("Os termos dizem o número do volume e as suas folhas: marque \"Utilizar numeração "
+                                 "automática\" (--numbering)."));
+    if (counters.digital && !QFile::exists(report::PdfDevice::srgbProfilePath()))
+        refuse(QString::fromUtf8("O livro digital (PDF/A) precisa do perfil de cor sRGB em %1 (pacote "
+                                 "icc-profiles-free).")
+                   .arg(report::PdfDevice::srgbProfilePath()));
+    try {
+        const QDate from = print.from.value_or(QDate()), to = print.to.value_or(QDate());
+        output.terms = TermsPlan{
+            filing::termFacts(database, print.company),
+            print.bookName,
+            from,
+            to,
+            &counters,
+            print.pageOneIsTheTerms,
+            from.isValid() && to.isValid() ? filing::volumeStart(database, print.company, print.kind, from, to) : from};
+    } catch (const frame::Failure& e) {
+        refuse(e.message());
+    }
+}
+
+bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company)
+{
+    const QString warning = filing::holderWarning(certificate, database, company);
+    return warning.isEmpty()
+           || frame::ModalUi::instance().message(frame::ModalUi::Icon::Question,
+                                                 warning + QString::fromUtf8(". Assinar assim mesmo?"))
+                  == frame::ModalUi::Button::Yes;
 }
 
 } // namespace forms

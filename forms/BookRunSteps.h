@@ -54,20 +54,27 @@ QString releasedClosingsWarning(db::Query& Q_Liberacao, const std::optional<QDat
 QString listBranches(db::Query& Q_Id, const QString& branchText, double company, int activeBranches,
                      const QString& everyBranch, BookOutput& to);
 
-// A numbered print of days a delivered book of the same kind already covers is refused
-// (to.refuse, then frame::Abort) before any page: its pages would be a second book of them.
-void checkNotDelivered(db::Database& database, const QString& kind, double company, const std::optional<QDate>& from,
-                       const std::optional<QDate>& to, BookOutput& output);
-
 // Whether a certificate may sign the company's books: yes for one of its signers; else the user
 // is asked, as the command line's --force.
 bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company);
 
-// Sets the print's terms on the book's counters and on the output (none when not chosen);
-// refuses (to.refuse, then frame::Abort) a company whose facts the terms need are missing,
-// before any page is produced.
-void planTerms(const TermsChoice& choice, book::Numbering& counters, db::Database& database, double company,
-               const QString& bookName, const std::optional<QDate>& from, const std::optional<QDate>& to,
-               bool pageOneIsTheTerms, BookOutput& output);
+// What a numbered print asks of its book: the terms chosen, the counters used and stored, the
+// book (`kind` as the delivered books name it, `bookName` as the terms print it) and period.
+struct OfficialPrint
+{
+    TermsChoice terms;
+    bool numbering = false, writeNumbering = false;
+    double company = 0;
+    QString kind, bookName;
+    std::optional<QDate> from, to;
+    bool pageOneIsTheTerms = false; // the journal's page 1 never holds entries
+};
+
+// Before a print's first page: refuses (output.refuse, then frame::Abort) a numbered print of
+// days a delivered book of its kind covers, terms without the counters (a volume needs its
+// number; closing it, its counters stored), and a company whose facts the terms need are
+// missing; then sets the terms on the book's counters and on the output (none when not chosen).
+void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db::Database& database,
+                       BookOutput& output);
 
 } // namespace forms

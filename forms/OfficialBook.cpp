@@ -18,7 +18,7 @@ double Numbering::lastEntriesPage() const
 OfficialPage Numbering::officialPage(int pageInProduction) const
 {
     // a digital book is a volume of its own: the next one when the current one has pages used
-    if (digital) return {numero_livro + (pagina_livro > 1 ? 1 : 0), 1.0 + pageInProduction};
+    if (digital) return {numero_livro + (pagina_livro > (pageOneReserved ? 1 : 0) ? 1 : 0), 1.0 + pageInProduction};
     const double before = firstPageBefore(), last = lastEntriesPage();
     const double page = before + pageInProduction;
     if (last <= 0 || page <= last) return {numero_livro, page};

@@ -35,6 +35,8 @@ struct Numbering
     bool closeBook = false;
     // One file that is a whole volume, from its opening term (page 1) to its closing term.
     bool digital = false;
+    // Page 1 of a volume never holds entries (the journal's), so a stored page 1 is no page used.
+    bool pageOneReserved = false;
 
     // The last page of a volume that holds entries; 0: no limit.
     double lastEntriesPage() const;

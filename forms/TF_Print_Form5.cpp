@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -135,9 +136,14 @@ void TF_Print_Form5::saveSignedPdfClick()
     std::unique_ptr<TF_SalvarPdfAssinado> dialog(new TF_SalvarPdfAssinado(this));
     if (ui.execWindow(*dialog) != QDialog::Accepted) return;
     std::shared_ptr<filing::SigningCertificate> certificate;
+    QByteArray password = dialog->password();
+    auto forget = base::onExit([&] {
+        filing::forgetSecret(password);
+        dialog->senha->clear();
+    });
     try {
         certificate = std::make_shared<filing::SigningCertificate>(
-            filing::SigningCertificate::open(dialog->certificate(), dialog->password()));
+            filing::SigningCertificate::open(dialog->certificate(), password));
     } catch (const frame::Failure& e) {
         ui.message(frame::ModalUi::Icon::Error, e.message());
         return;

@@ -42,7 +42,9 @@ int TermsDevice::termsBefore(int k) const
     int opening = 0;
     if (first.book != n.numero_livro) opening = 2;
     else if (first.page == 2 && (n.digital || n.pagina_livro == 0 || m_plan.pageOneIsTheTerms)) opening = 1;
-    return opening + 3 * int(n.officialPage(k).book - first.book);
+    // a volume too small for its terms has no closing term
+    const int perVolume = n.pagina_maxima > 3 ? 3 : 2;
+    return opening + perVolume * int(n.officialPage(k).book - first.book);
 }
 
 void TermsDevice::put(report::Page page, const report::Document& document)
@@ -91,6 +93,14 @@ void TermsDevice::outline(int level, const QString& text, int page)
     m_inner.outline(level, text, page + termsBefore(page));
 }
 
+// A volume's closing term states the volume's period, from the volume's first day when the
+// print went on in it; an opening term, the print's.
+QDate TermsDevice::periodFrom(filing::Term which, double volume) const
+{
+    const bool continued = volume == m_plan.numbering->officialPage(1).book && m_plan.volumeFrom.isValid();
+    return which == filing::Term::Closing && continued ? m_plan.volumeFrom : m_plan.from;
+}
+
 void TermsDevice::blank(double number, const report::Document& document)
 {
     report::FontStyle small;
@@ -107,8 +117,8 @@ void TermsDevice::blank(double number, const report::Document& document)
 void TermsDevice::term(filing::Term which, double volume, double pages, double number, const report::Document& document,
                        std::optional<size_t> slot)
 {
-    const filing::TermText t =
-        filing::termText(which, m_plan.facts, m_plan.book, volume, pages, m_plan.from, m_plan.to, QDate::currentDate());
+    const filing::TermText t = filing::termText(which, m_plan.facts, m_plan.book, volume, pages,
+                                                periodFrom(which, volume), m_plan.to, QDate::currentDate());
     // the terms' fonts join the producer's document, which the pages share
     auto& doc = const_cast<report::Document&>(document);
     report::FontStyle title, body, bold;

@@ -32,6 +32,8 @@ struct TermsPlan
     // Page 1 of a volume never holds entries (the journal's): its opening term prints there
     // even when the counters say it was used.
     bool pageOneIsTheTerms = false;
+    // The first day of the volume the print goes on in: its closing term's period starts there.
+    QDate volumeFrom;
 };
 
 // Puts the opening and closing terms of the volumes a print writes among its pages, as pages
@@ -61,6 +63,7 @@ private:
     void term(filing::Term which, double volume, double pages, double number, const report::Document& document,
               std::optional<size_t> slot = std::nullopt);
     void blank(double number, const report::Document& document);
+    QDate periodFrom(filing::Term which, double volume) const;
 
     report::Device& m_inner;
     TermsPlan m_plan;

@@ -1,5 +1,6 @@
 #include "host/BookCommand.h"
 
+#include "base/ScopeExit.h"
 #include "filing/PdfSignature.h"
 
 #include <QFile>
@@ -40,8 +41,10 @@ std::function<QByteArray(const QByteArray&)> signingOption(const Arguments& a, d
                                                            QTextStream& err)
 {
     if (!a.has("sign")) return {};
-    auto certificate = std::make_shared<filing::SigningCertificate>(
-        filing::SigningCertificate::open(a.value("sign"), signingPassword(a, err)));
+    QByteArray password = signingPassword(a, err);
+    auto forget = base::onExit([&password] { filing::forgetSecret(password); });
+    auto certificate =
+        std::make_shared<filing::SigningCertificate>(filing::SigningCertificate::open(a.value("sign"), password));
     // a certificate of someone who does not sign the company's books: said, and refused unless forced
     if (const QString warning = filing::holderWarning(*certificate, database, company); !warning.isEmpty()) {
         if (!a.has("force"))

@@ -82,11 +82,11 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
     // a database that would not take the counters is said before a page is printed
     if (request.writeNumbering && output != JournalRequest::Output::Export)
         forms::CounterWriteBack(m_database).checkWritable(to);
-    if (output != JournalRequest::Output::Export && request.writeNumbering)
-        forms::checkNotDelivered(m_database, filing::book::journal, request.company, request.from, request.to, to);
     if (output != JournalRequest::Output::Export)
-        forms::planTerms(request.terms, *this, m_database, request.company, QString::fromUtf8("DIÁRIO GERAL"),
-                         request.from, request.to, true, to);
+        forms::planOfficialPrint({request.terms, request.numbering, request.writeNumbering, request.company,
+                                  filing::book::journal, QString::fromUtf8("DIÁRIO GERAL"), request.from, request.to,
+                                  true},
+                                 *this, m_database, to);
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));
     {

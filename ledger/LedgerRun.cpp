@@ -113,11 +113,11 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
         // a database that would not take the counters is said before a page is printed
         if (request.writeNumbering && output != LedgerRequest::Output::Export)
             forms::CounterWriteBack(m_database).checkWritable(to);
-        if (output != LedgerRequest::Output::Export && request.writeNumbering)
-            forms::checkNotDelivered(m_database, filing::book::ledger, request.company, request.from, request.to, to);
         if (output != LedgerRequest::Output::Export)
-            forms::planTerms(request.terms, *this, m_database, request.company, QString::fromUtf8("RAZÃO CONTÁBIL"),
-                             request.from, request.to, false, to);
+            forms::planOfficialPrint({request.terms, request.numbering, request.writeNumbering, request.company,
+                                      filing::book::ledger, QString::fromUtf8("RAZÃO CONTÁBIL"), request.from,
+                                      request.to, false},
+                                     *this, m_database, to);
         composeHeader();
         to.progress(QString::fromUtf8("Lendo os lançamentos"));
         // an export reads every row first, unless it takes them as they are read

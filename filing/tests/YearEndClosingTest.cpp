@@ -2,7 +2,9 @@
 #include "filing/DeliveredBooks.h"
 #include "filing/tests/FilingFixture.h"
 #include "frame/Failure.h"
+#include "server/Schema.h"
 
+#include <QDate>
 #include <functional>
 
 namespace filing {
@@ -109,6 +111,46 @@ TEST_F(YearEndClosingTest, AClosingUnderADeliveredBookCannotBeUndone)
         EXPECT_TRUE(e.message().contains("ECD")) << e.message().toStdString();
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LIVROS_ESPECIE_LANCAMENTO"), "1");
+}
+
+TEST_F(YearEndClosingTest, YearsCloseInOrderAndOnlyTheCompanysBalancesAreMadeAgain)
+{
+    server::exec(suite.db, R"SQL(
+INSERT INTO VORTA_FIS_CONFIGURACAO_EXERCICIO VALUES
+  (1, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 1, 0, 0, 1, 0, 0),
+  (1, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 4, 0, 0, 3, 0, 0);
+INSERT INTO VORTA_FIS_LANCAMENTO_CONTABIL VALUES
+  (5, 1, '2026-03-02 00:00:00', 'C', 1, 2, 'NF 300', 'VENDA', NULL, '2026-03-02 09:00:00', 'MARIA');
+INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
+  (51, 5, 4, NULL, NULL, '.', NULL, 20, 'D', NULL), (52, 5, 8, NULL, NULL, NULL, NULL, 20, 'C', NULL);
+)SQL");
+    server::rebuildStoredBalances(suite.db);
+    server::exec(suite.db, R"SQL(
+INSERT INTO VORTA_FIS_CONTA_CONTABIL VALUES (10, 2, 1101, '1.01.01.001', 'CAIXA DA BETA');
+INSERT INTO VORTA_FIS_SALDO_CONTA_DIA VALUES (10, NULL, NULL, '.', NULL, '2025-12-31 00:00:00', 77, 0);
+)SQL");
+    closeFiscalYear(database, 1, 2025);
+    // another company's balances of the day are not the closing's to make again
+    EXPECT_EQ(scalar("SELECT SALDO FROM VORTA_FIS_SALDO_CONTA_DIA WHERE CODIGO_CONTA_CONTABIL = 10"), "77");
+    const auto refused = [&](const std::function<void()>& what, const char* message) {
+        try {
+            what();
+            ADD_FAILURE() << "done";
+        } catch (const frame::Failure& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
+        }
+    };
+    refused([&] { closeFiscalYear(database, 1, 2024); }, "o exercício seguinte já foi encerrado em 31/12/2025");
+    // 2026's revenue, kept without an analytical origin, closes under its own key
+    const ClosingSummary next = closeFiscalYear(database, 1, 2026);
+    EXPECT_EQ(next.result, -20);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VORTA_FIS_SALDO_CONTA WHERE CODIGO_CONTA_CONTABIL = 8 AND DATA >= "
+                     "'2026-01-01' GROUP BY IFNULL(ORIGEM_ANALITICA, '?') HAVING SUM(SALDO) <> 0"),
+              "");
+    refused([&] { undoClosing(database, 1, 2025); }, "desfaça antes os encerramentos posteriores a 2025");
+    undoClosing(database, 1, 2026);
+    undoClosing(database, 1, 2025);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LIVROS_ESPECIE_LANCAMENTO"), "0");
 }
 
 } // namespace

@@ -97,12 +97,19 @@ protected:
 TEST_F(TermsCommandTest, RefusedUntilTheCompanysFactsAreFilledIn)
 {
     const QString pdf = dir.filePath("diario.pdf");
-    Outcome r = journal(pdf, {"--terms"});
+    Outcome r = journal(pdf, {"--terms", "--numbering"});
     EXPECT_EQ(r.code, 1);
     for (const char* what : {"o registro da empresa (LIVROS.EMPRESA_REGISTRO)", "um CNPJ válido",
                              "o contador entre os signatários", "o responsável legal"})
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(what))) << what << ": " << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
+    // a volume needs its number, and closing it, its counters stored
+    r = journal(pdf, {"--terms"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("--numbering")) << r.err.toStdString();
+    r = journal(pdf, {"--digital-book", "--numbering"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("--numbering --write-numbering")) << r.err.toStdString();
 
     fill("UPDATE VORTA_FIS_EMPRESA SET CGC = '12345678000195' WHERE CODIGO_EMPRESA = 1;"
          "INSERT INTO LIVROS_EMPRESA_REGISTRO (CODIGO_EMPRESA, NOME_EMPRESARIAL, UF, CODIGO_MUNICIPIO, MUNICIPIO, "
@@ -111,7 +118,7 @@ TEST_F(TermsCommandTest, RefusedUntilTheCompanysFactsAreFilledIn)
          "INSERT INTO LIVROS_SIGNATARIO (ID_SIGNATARIO, CODIGO_EMPRESA, NOME, CPF_CNPJ, QUALIFICACAO, "
          "CODIGO_QUALIFICACAO, CRC, UF_CRC, RESPONSAVEL_LEGAL) VALUES "
          "(1, 1, 'MARIANA COSTA LIMA', '52998224725', 'CONTADOR', '900', NULL, 'SP', 0)");
-    r = journal(pdf, {"--terms"});
+    r = journal(pdf, {"--terms", "--numbering"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("o CRC do contador MARIANA COSTA LIMA"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("EMPRESA_REGISTRO)")) << r.err.toStdString();

@@ -294,6 +294,9 @@ TEST_F(JournalWindowTest, TermsAndASignedDigitalBookFromThePrintsMenu)
 
     TF_RelDiarioGeral& w = open(1);
     june();
+    // a volume's terms need its counters, and closing it, its counters stored
+    w.CheckBox5->setChecked(true);
+    w.CheckBox6->setChecked(true);
     const QString pdf = dir->filePath("diario-assinado.pdf");
     const auto fill = [&](const char* password) {
         ui.onShow = [=](QDialog& d) {
@@ -325,7 +328,11 @@ TEST_F(JournalWindowTest, TermsAndASignedDigitalBookFromThePrintsMenu)
     EXPECT_TRUE(said.startsWith("TERMO DE ABERTURA")) << said.toStdString();
     EXPECT_FALSE(w.signedPdf()); // the next "Imprime" prints as before
 
-    // the terms on a printed book, from the same menu, through the print dialog
+    // the terms on a printed book, from the same menu, through the print dialog (June is in the
+    // volume just delivered: July)
+    w.CheckBox6->setChecked(false);
+    w.AdrockDateTimeEdit1->setDate(QDate(2026, 7, 1));
+    w.AdrockDateTimeEdit2->setDate(QDate(2026, 7, 31));
     const QString printed = dir->filePath("diario-com-termos.pdf");
     ui.onShow = [](QDialog& d) {
         auto& dialog = dynamic_cast<forms::TF_SalvarPdfAssinado&>(d);
