@@ -129,6 +129,27 @@ TEST_F(ServerBackendTest, TheFilingTablesAndTheClosingAreTheSameOnTheServer)
     EXPECT_EQ(book(server, january, "janeiro.csv"), fromFile);
 }
 
+TEST_F(ServerBackendTest, AVolumeClosedWithItsTermsIsTheSameOnTheServer)
+{
+    static const QRegularExpression printedAt("Emissão:(\\n[^|\\n]*\\|)? ?[0-9/: ]+");
+    const QStringList run{"journal",           "--from",  "01/12/2025",  "--to", "31/12/2025", "--numbering",
+                          "--write-numbering", "--terms", "--close-book"};
+    QString dumps[2];
+    QString delivered[2];
+    const QString databases[2] = {file, server};
+    for (int i = 0; i < 2; ++i) {
+        dumps[i] = QString::fromUtf8(book(databases[i], run, "fechado.txt")).replace(printedAt, "Emissão:");
+        delivered[i] =
+            livros({"sql", "--db", databases[i],
+                    "SELECT LIVRO, NUMERO_LIVRO, DATA_INICIAL, DATA_FINAL, USUARIO FROM LIVROS.LIVRO_ENTREGUE"})
+                .out;
+    }
+    EXPECT_TRUE(dumps[0].contains("TERMO DE ENCERRAMENTO"));
+    EXPECT_TRUE(dumps[0] == dumps[1]);
+    EXPECT_EQ(delivered[0], delivered[1]);
+    EXPECT_TRUE(delivered[0].contains("DIARIO\t5\t01/01/2025\t31/12/2025\tANA")) << delivered[0].toStdString();
+}
+
 // The page numbers a page dump prints after "Página:".
 QSet<int> printedPages(const QString& dump)
 {
