@@ -71,14 +71,16 @@ void BookCounters::writeBack(const book::Numbering& counters, double company, co
                 q.param(m_dayParameter).value = dayValue(day);
                 q.execute();
                 if (counters.terms && counters.closeBook && from && day)
-                    filing::recordDelivery(m_database, company,
-                                           {m_kind,
-                                            counters.numero_livro,
-                                            filing::volumeStart(m_database, company, m_kind, *from, *day),
-                                            *day,
-                                            {},
-                                            {},
-                                            {}});
+                    filing::recordDelivery(
+                        m_database, company,
+                        {m_kind,
+                         counters.numero_livro,
+                         // a digital book is a volume of this print alone
+                         counters.digital ? *from : filing::volumeStart(m_database, company, m_kind, *from, *day),
+                         *day,
+                         {},
+                         {},
+                         {}});
             });
 }
 

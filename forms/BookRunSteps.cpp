@@ -164,14 +164,12 @@ void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db
                    .arg(report::PdfDevice::srgbProfilePath()));
     try {
         const QDate from = print.from.value_or(QDate()), to = print.to.value_or(QDate());
-        output.terms = TermsPlan{
-            filing::termFacts(database, print.company),
-            print.bookName,
-            from,
-            to,
-            &counters,
-            print.pageOneIsTheTerms,
-            from.isValid() && to.isValid() ? filing::volumeStart(database, print.company, print.kind, from, to) : from};
+        output.terms = TermsPlan{filing::termFacts(database, print.company), print.bookName, from, to, &counters,
+                                 print.pageOneIsTheTerms,
+                                 // a digital book is a volume of this print alone
+                                 from.isValid() && to.isValid() && !counters.digital
+                                     ? filing::volumeStart(database, print.company, print.kind, from, to)
+                                     : from};
     } catch (const frame::Failure& e) {
         refuse(e.message());
     }

@@ -97,7 +97,8 @@ void TermsDevice::outline(int level, const QString& text, int page)
 // print went on in it; an opening term, the print's.
 QDate TermsDevice::periodFrom(filing::Term which, double volume) const
 {
-    const bool continued = volume == m_plan.numbering->officialPage(1).book && m_plan.volumeFrom.isValid();
+    const bool continued =
+        volume == m_plan.numbering->officialPage(1).book && termsBefore(1) == 0 && m_plan.volumeFrom.isValid();
     return which == filing::Term::Closing && continued ? m_plan.volumeFrom : m_plan.from;
 }
 
