@@ -8,12 +8,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
+#include <vector>
 
 namespace filing {
 
@@ -140,14 +143,74 @@ QString SigningCertificate::holderNumber() const
     return cn.contains(':') ? cn.mid(cn.lastIndexOf(':') + 1).trimmed() : QString();
 }
 
+namespace {
+
+// The DER of a signer's signed attributes as a SET OF, the bytes its signature covers: each
+// attribute's encoding, in the byte order DER asks of a set.
+QByteArray signedAttributesDer(CMS_SignerInfo* signer)
+{
+    std::vector<QByteArray> attributes;
+    for (int i = 0; i < CMS_signed_get_attr_count(signer); ++i) {
+        X509_ATTRIBUTE* attribute = CMS_signed_get_attr(signer, i);
+        QByteArray der(i2d_X509_ATTRIBUTE(attribute, nullptr), Qt::Uninitialized);
+        auto* out = reinterpret_cast<unsigned char*>(der.data());
+        i2d_X509_ATTRIBUTE(attribute, &out);
+        attributes.push_back(der);
+    }
+    std::sort(attributes.begin(), attributes.end());
+    QByteArray content;
+    for (const QByteArray& a : attributes) content += a;
+    QByteArray length;
+    if (content.size() < 0x80) {
+        length.append(char(content.size()));
+    } else {
+        for (qsizetype n = content.size(); n > 0; n >>= 8) length.prepend(char(n & 0xff));
+        length.prepend(char(0x80 | length.size()));
+    }
+    return QByteArray(1, char(0x31)) + length + content;
+}
+
+} // namespace
+
 QByteArray SigningCertificate::signDetached(const QByteArray& data) const
 {
-    BIO* in = BIO_new_mem_buf(data.constData(), int(data.size()));
+    // Signed by hand rather than by CMS_final, which adds a signing-time attribute: the signing
+    // time of a PDF signature belongs to its dictionary (/M), and the attributes here are the
+    // content type, the message digest and the signing certificate.
     CMS_ContentInfo* cms = CMS_sign(nullptr, nullptr, m_keys->chain, nullptr, CMS_DETACHED | CMS_BINARY | CMS_PARTIAL);
-    const bool signedOk = cms
-                          && CMS_add1_signer(cms, m_keys->certificate, m_keys->key, EVP_sha256(),
-                                             CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | CMS_CADES)
-                          && CMS_final(cms, in, nullptr, CMS_DETACHED | CMS_BINARY) == 1;
+    CMS_SignerInfo* signer = cms ? CMS_add1_signer(cms, m_keys->certificate, m_keys->key, EVP_sha256(),
+                                                   CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | CMS_CADES)
+                                 : nullptr;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    bool signedOk =
+        signer && EVP_Digest(data.constData(), size_t(data.size()), digest, &digestLength, EVP_sha256(), nullptr) == 1;
+    if (signedOk && CMS_signed_get_attr_by_NID(signer, NID_pkcs9_contentType, -1) < 0)
+        signedOk =
+            CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_contentType, V_ASN1_OBJECT, OBJ_nid2obj(NID_pkcs7_data), -1)
+            == 1;
+    signedOk =
+        signedOk
+        && CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING, digest, int(digestLength))
+               == 1;
+    if (signedOk) {
+        const QByteArray attributes = signedAttributesDer(signer);
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        size_t length = 0;
+        signedOk =
+            context && EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, m_keys->key) == 1
+            && EVP_DigestSign(context, nullptr, &length, reinterpret_cast<const unsigned char*>(attributes.constData()),
+                              size_t(attributes.size()))
+                   == 1;
+        QByteArray signature(qsizetype(length), Qt::Uninitialized);
+        signedOk =
+            signedOk
+            && EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                              reinterpret_cast<const unsigned char*>(attributes.constData()), size_t(attributes.size()))
+                   == 1
+            && ASN1_STRING_set(CMS_SignerInfo_get0_signature(signer), signature.constData(), int(length)) == 1;
+        EVP_MD_CTX_free(context);
+    }
     QByteArray der;
     if (signedOk) {
         der.resize(i2d_CMS_ContentInfo(cms, nullptr));
@@ -155,7 +218,6 @@ QByteArray SigningCertificate::signDetached(const QByteArray& data) const
         i2d_CMS_ContentInfo(cms, &out);
     }
     CMS_ContentInfo_free(cms);
-    BIO_free(in);
     if (!signedOk) refuse(QString::fromUtf8("A assinatura não pôde ser feita: %1").arg(opensslError()));
     return der;
 }

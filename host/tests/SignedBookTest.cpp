@@ -91,6 +91,20 @@ TEST_F(SignedBookTest, TwoSignersBothValidUntilAByteChanges)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(validations(pdf), QStringList{"Signature is Valid."});
     EXPECT_TRUE(run("pdfsig", {pdf}).contains("ETSI.CAdES.detached"));
+    {
+        // the signed attributes: the signing certificate's, and no signing time (the dictionary's /M says it)
+        QFile signedFile(pdf);
+        ASSERT_TRUE(signedFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = signedFile.readAll();
+        const qsizetype at = bytes.lastIndexOf("/Contents <") + 11;
+        QFile der(file("assinatura.der"));
+        ASSERT_TRUE(der.open(QIODevice::WriteOnly));
+        der.write(QByteArray::fromHex(bytes.mid(at, bytes.indexOf('>', at) - at)));
+        der.close();
+        const QString cms = run("openssl", {"cms", "-inform", "DER", "-in", der.fileName(), "-cmsout", "-print"});
+        EXPECT_TRUE(cms.contains("signingCertificateV2")) << cms.toStdString();
+        EXPECT_FALSE(cms.contains("signingTime"));
+    }
     EXPECT_TRUE(run("pdftotext", {pdf, "-"}).contains("RECEITA DE VENDAS"));
 
     r = livros({"assinar", "--db", path, "--company", "1", "--pdf", pdf, "--sign",
