@@ -34,6 +34,16 @@ std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double com
     return out;
 }
 
+bool hasFiscalYear(db::Database& database, double company, const QDate& day)
+{
+    db::Query q(database);
+    q.setSql(filingSql("exercicio_do_dia"));
+    q.param("EMPRESA").value = company;
+    q.param("DIA").value = day;
+    q.open();
+    return q.field("EXERCICIOS").asInteger() > 0;
+}
+
 bool volumeClosed(db::Database& database, double company, const QString& kind, double number)
 {
     db::Query q(database);

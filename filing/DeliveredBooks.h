@@ -35,6 +35,9 @@ struct DeliveredBook
 std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double company, const QDate& from,
                                               const QDate& to);
 
+// Whether the company has a fiscal year holding the day (where a book's counters are kept).
+bool hasFiscalYear(db::Database& database, double company, const QDate& day);
+
 // Whether the volume `number` of a book was closed and delivered: the next print opens the next.
 bool volumeClosed(db::Database& database, double company, const QString& kind, double number);
 

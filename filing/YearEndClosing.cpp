@@ -126,6 +126,25 @@ std::vector<ResultBalance> resultBalances(db::Database& database, double company
     return out;
 }
 
+// The fiscal year before, left with results and no closing: its result would be closed into this
+// year's, and it could no longer be closed itself.
+void refuseAfterAnOpenYear(db::Database& database, double company, const FiscalYear& year, const Chart& chart)
+{
+    db::Query q(database);
+    q.setSql(filingSql("exercicio_anterior"));
+    q.param("EMPRESA").value = company;
+    q.param("DATA_INICIO").value = year.first;
+    q.open();
+    if (q.isEmpty()) return;
+    const FiscalYear before{q.field("DATA_INICIO").asDateTime().date(), q.field("DATA_FINAL").asDateTime().date()};
+    if (closingOf(database, company, before).first != 0
+        || resultBalances(database, company, before.last, chart).empty())
+        return;
+    throw frame::Failure(QString::fromUtf8("O exercício anterior, terminado em %1, tem saldos de resultado e não foi "
+                                           "encerrado: encerre-o antes deste.")
+                             .arg(day(before.last)));
+}
+
 double closingHistoryId(db::Database& database)
 {
     db::Query q(database);
@@ -199,6 +218,7 @@ ClosingSummary closeFiscalYear(db::Database& database, double company, int year,
                                                    "LIVROS.NATUREZA_CONTA (basta a dos primeiros níveis do plano); o "
                                                    "encerramento zera as contas de natureza 04, de resultado.")
                                      .arg(accountText(company)));
+        refuseAfterAnOpenYear(database, company, fiscal, chart);
         const ChartAccount& earnings = retainedEarnings(database, company, chart);
         summary.retainedEarnings = earnings.number;
         const std::vector<ResultBalance> balances = resultBalances(database, company, fiscal.last, chart);

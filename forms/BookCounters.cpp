@@ -5,6 +5,8 @@
 #include "forms/BookOutput.h"
 #include "forms/CounterWriteBack.h"
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -35,8 +37,10 @@ void BookCounters::read(book::Numbering& counters, double company, const std::op
     counters.pagina_livro = found ? q.field("ultima_pagina").asDouble() : 0;
     counters.pagina_maxima = found ? q.field("pagina_razao").asDouble() : 0;
     m_read = {counters.numero_livro, counters.pagina_livro};
-    if (found && filing::volumeClosed(m_database, company, m_kind, counters.numero_livro)) {
-        counters.numero_livro += 1;
+    // a volume not numbered yet is the first: its terms say nº 1 and it is delivered as 1
+    const double volume = std::max(1.0, counters.numero_livro);
+    if (found && filing::volumeClosed(m_database, company, m_kind, volume)) {
+        counters.numero_livro = volume + 1;
         counters.pagina_livro = 0;
     }
 }
@@ -71,16 +75,17 @@ void BookCounters::writeBack(const book::Numbering& counters, double company, co
                 q.param(m_dayParameter).value = dayValue(day);
                 q.execute();
                 if (counters.terms && counters.closeBook && from && day)
-                    filing::recordDelivery(
-                        m_database, company,
-                        {m_kind,
-                         counters.numero_livro,
-                         // a digital book is a volume of this print alone
-                         counters.digital ? *from : filing::volumeStart(m_database, company, m_kind, *from, *day),
-                         *day,
-                         {},
-                         {},
-                         {}});
+                    filing::recordDelivery(m_database, company,
+                                           {m_kind,
+                                            std::max(1.0, counters.numero_livro),
+                                            // the period its closing term states
+                                            counters.closedVolumeFrom.isValid()
+                                                ? counters.closedVolumeFrom
+                                                : filing::volumeStart(m_database, company, m_kind, *from, *day),
+                                            *day,
+                                            {},
+                                            {},
+                                            {}});
             });
 }
 

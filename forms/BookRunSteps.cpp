@@ -142,10 +142,11 @@ void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db
 {
     const TermsChoice& choice = print.terms;
     if (print.writeNumbering) checkNotDelivered(database, print.kind, print.company, print.from, print.to, output);
-    counters.terms = choice.terms || choice.digital;
+    counters.terms = choice.terms || choice.closeBook || choice.digital; // a volume closes with its term
     counters.closeBook = choice.closeBook || choice.digital;
     counters.digital = choice.digital;
     counters.pageOneReserved = print.pageOneIsTheTerms;
+    counters.closedVolumeFrom = QDate();
     output.terms.reset();
     if (!counters.terms) return;
     const auto refuse = [&](const QString& message) {
@@ -155,9 +156,11 @@ void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db
     if (counters.closeBook && !(print.numbering && print.writeNumbering))
         refuse(QString::fromUtf8("Um volume só se encerra com a sua numeração gravada: marque \"Utilizar numeração "
                                  "automática\" e \"Gravar numeração\" (--numbering --write-numbering)."));
-    if (!print.numbering)
-        refuse(QString::fromUtf8("Os termos dizem o número do volume e as suas folhas: marque \"Utilizar numeração "
-                                 "automática\" (--numbering)."));
+    if (counters.closeBook && !filing::hasFiscalYear(database, print.company, print.to.value_or(QDate())))
+        refuse(QString::fromUtf8("A empresa %1 não tem exercício cadastrado para %2: o volume não teria onde guardar a "
+                                 "sua numeração.")
+                   .arg(qlonglong(print.company))
+                   .arg(print.to ? print.to->toString("dd/MM/yyyy") : QString()));
     if (counters.digital && !QFile::exists(report::PdfDevice::srgbProfilePath()))
         refuse(QString::fromUtf8("O livro digital (PDF/A) precisa do perfil de cor sRGB em %1 (pacote "
                                  "icc-profiles-free).")

@@ -67,13 +67,14 @@ struct OfficialPrint
     double company = 0;
     QString kind, bookName;
     std::optional<QDate> from, to;
-    bool pageOneIsTheTerms = false; // the journal's page 1 never holds entries
+    // Page 1 was left for the opening term (the journal printed without its counters goes on at 2)
+    bool pageOneIsTheTerms = false;
 };
 
 // Before a print's first page: refuses (output.refuse, then frame::Abort) a numbered print of
-// days a delivered book of its kind covers, terms without the counters (a volume needs its
-// number; closing it, its counters stored), and a company whose facts the terms need are
-// missing; then sets the terms on the book's counters and on the output (none when not chosen).
+// days a delivered book of its kind covers, a volume closed without its counters stored or
+// without a fiscal year to keep them, and a company whose facts the terms need are missing; then
+// sets the terms on the book's counters and on the output (none when not chosen).
 void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db::Database& database,
                        BookOutput& output);
 

@@ -2,6 +2,7 @@
 
 #include "report/Report.h"
 
+#include <QDate>
 #include <QImage>
 #include <QString>
 
@@ -37,6 +38,8 @@ struct Numbering
     bool digital = false;
     // Page 1 of a volume never holds entries (the journal's), so a stored page 1 is no page used.
     bool pageOneReserved = false;
+    // The first day of the period the closing term of a volume closed by the print states.
+    QDate closedVolumeFrom;
 
     // The last page of a volume that holds entries; 0: no limit.
     double lastEntriesPage() const;

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -135,23 +134,24 @@ void TF_Print_Form5::saveSignedPdfClick()
     frame::ModalUi& ui = frame::ModalUi::instance();
     std::unique_ptr<TF_SalvarPdfAssinado> dialog(new TF_SalvarPdfAssinado(this));
     if (ui.execWindow(*dialog) != QDialog::Accepted) return;
-    std::shared_ptr<filing::SigningCertificate> certificate;
     QByteArray password = dialog->password();
-    auto forget = base::onExit([&] {
-        filing::forgetSecret(password);
-        dialog->senha->clear();
-    });
+    const QString certificatePath = dialog->certificate();
+    const TermsChoice terms = dialog->terms();
+    dialog.reset(); // its password field with it
+    std::shared_ptr<filing::SigningCertificate> certificate;
     try {
-        certificate = std::make_shared<filing::SigningCertificate>(
-            filing::SigningCertificate::open(dialog->certificate(), password));
+        certificate =
+            std::make_shared<filing::SigningCertificate>(filing::SigningCertificate::open(certificatePath, password));
     } catch (const frame::Failure& e) {
+        filing::forgetSecret(password);
         ui.message(frame::ModalUi::Icon::Error, e.message());
         return;
     }
+    filing::forgetSecret(password);
     if (!confirmSigner(*certificate)) return;
     const QString target = ui.saveFileName(this, QString::fromUtf8("livro-assinado.pdf"), "pdf");
     if (target.isEmpty()) return;
-    m_signedPdf = SignedPdf{target, certificate, dialog->terms()};
+    m_signedPdf = SignedPdf{target, certificate, terms};
     auto done = base::onExit([this] { m_signedPdf.reset(); });
     guardedClick(EventoImprimeFilho, B_Imprime);
 }

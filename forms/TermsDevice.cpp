@@ -62,7 +62,8 @@ void TermsDevice::page(const report::Page& page, const report::Document& documen
     if (opensVolume) {
         const bool withBlank = page.number == 1 ? termsBefore(1) == 2 : true;
         const double pages = n.pagina_maxima > 0 && !n.digital ? n.pagina_maxima : 0;
-        if (n.digital && m_pdf) {
+        // a volume this print also closes states its pages, known at the end
+        if ((n.digital || (n.closeBook && n.pagina_maxima <= 0)) && m_pdf) {
             m_openingSlot = m_pdf->reservePage();
             ++m_emitted;
         } else {
@@ -81,8 +82,10 @@ void TermsDevice::page(const report::Page& page, const report::Document& documen
 
 void TermsDevice::end()
 {
-    if (m_document && m_plan.numbering->closeBook && !m_lastClosed)
+    if (m_document && m_plan.numbering->closeBook && !m_lastClosed) {
         term(filing::Term::Closing, m_last.book, m_last.page + 1, m_last.page + 1, *m_document);
+        m_plan.numbering->closedVolumeFrom = periodFrom(filing::Term::Closing, m_last.book); // delivered so
+    }
     if (m_openingSlot && m_document) // the digital book's: its pages are known now
         term(filing::Term::Opening, m_last.book, m_last.page + (m_lastClosed ? 0 : 1), 1, *m_document, m_openingSlot);
     m_inner.end();

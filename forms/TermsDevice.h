@@ -28,7 +28,7 @@ struct TermsPlan
     QString book; // "DIÁRIO GERAL", "RAZÃO CONTÁBIL"
     QDate from, to;
     // the book's own counters, read as the pages come: a layout reads them as it starts
-    const book::Numbering* numbering = nullptr;
+    book::Numbering* numbering = nullptr;
     // Page 1 of a volume never holds entries (the journal's): its opening term prints there
     // even when the counters say it was used.
     bool pageOneIsTheTerms = false;

@@ -1,5 +1,6 @@
 #include "forms/WindowBookOutput.h"
 
+#include "db/Database.h"
 #include "filing/PdfSignature.h"
 #include "forms/ChosenPrinter.h"
 #include "forms/TF_Exportar.h"
@@ -77,6 +78,10 @@ int WindowBookOutput::print(report::Report& layout)
 int WindowBookOutput::printSigned(report::Report& layout, report::Producer& producer,
                                   const TF_Print_Form5::SignedPdf& signedPdf)
 {
+    // the database's own files are never a book's target
+    if (m_database.isOwnFile(signedPdf.target))
+        throw frame::Failure(QString::fromUtf8("%1 é um arquivo do banco de dados: escolha outro nome para o livro.")
+                                 .arg(signedPdf.target));
     m_pendingPdf = std::make_unique<report::PdfDevice>(signedPdf.target);
     m_pendingPdf->holdUntilKept();
     m_pendingPdf->setArchival(signedPdf.terms.digital);

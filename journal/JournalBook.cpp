@@ -85,7 +85,7 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
     if (output != JournalRequest::Output::Export)
         forms::planOfficialPrint({request.terms, request.numbering, request.writeNumbering, request.company,
                                   filing::book::journal, QString::fromUtf8("DIÁRIO GERAL"), request.from, request.to,
-                                  true},
+                                  !request.numbering && !request.writeNumbering},
                                  *this, m_database, to);
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));

@@ -129,9 +129,6 @@ INSERT INTO VORTA_FIS_ITEM_LANCAMENTO_CONTABIL VALUES
 INSERT INTO VORTA_FIS_CONTA_CONTABIL VALUES (10, 2, 1101, '1.01.01.001', 'CAIXA DA BETA');
 INSERT INTO VORTA_FIS_SALDO_CONTA_DIA VALUES (10, NULL, NULL, '.', NULL, '2025-12-31 00:00:00', 77, 0);
 )SQL");
-    closeFiscalYear(database, 1, 2025);
-    // another company's balances of the day are not the closing's to make again
-    EXPECT_EQ(scalar("SELECT SALDO FROM VORTA_FIS_SALDO_CONTA_DIA WHERE CODIGO_CONTA_CONTABIL = 10"), "77");
     const auto refused = [&](const std::function<void()>& what, const char* message) {
         try {
             what();
@@ -140,6 +137,11 @@ INSERT INTO VORTA_FIS_SALDO_CONTA_DIA VALUES (10, NULL, NULL, '.', NULL, '2025-1
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
         }
     };
+    // 2025 holds results and no closing: 2026 would close both
+    refused([&] { closeFiscalYear(database, 1, 2026); }, "O exercício anterior, terminado em 31/12/2025");
+    closeFiscalYear(database, 1, 2025);
+    // another company's balances of the day are not the closing's to make again
+    EXPECT_EQ(scalar("SELECT SALDO FROM VORTA_FIS_SALDO_CONTA_DIA WHERE CODIGO_CONTA_CONTABIL = 10"), "77");
     refused([&] { closeFiscalYear(database, 1, 2024); }, "o exercício seguinte já foi encerrado em 31/12/2025");
     // 2026's revenue, kept without an analytical origin, closes under its own key
     const ClosingSummary next = closeFiscalYear(database, 1, 2026);

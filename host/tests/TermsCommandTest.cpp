@@ -103,10 +103,7 @@ TEST_F(TermsCommandTest, RefusedUntilTheCompanysFactsAreFilledIn)
                              "o contador entre os signatários", "o responsável legal"})
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(what))) << what << ": " << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
-    // a volume needs its number, and closing it, its counters stored
-    r = journal(pdf, {"--terms"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("--numbering")) << r.err.toStdString();
+    // closing a volume needs its counters stored
     r = journal(pdf, {"--digital-book", "--numbering"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("--numbering --write-numbering")) << r.err.toStdString();
