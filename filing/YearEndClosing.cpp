@@ -5,8 +5,9 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "filing/Chart.h"
-#include "filing/DeliveredBooks.h"
 #include "filing/FilingSql.h"
+#include "forms/DeliveredBooks.h"
+#include "forms/OfficialBookSql.h"
 #include "frame/Failure.h"
 
 #include <QMap>
@@ -65,11 +66,12 @@ std::pair<double, QDate> closingOf(db::Database& database, double company, const
 // A delivered book over the day, or after it: its balances brought forward would change.
 void refuseOverDeliveredBook(db::Database& database, double company, const QDate& on, const char* what)
 {
-    const std::vector<DeliveredBook> books = deliveredBooksOver(database, company, on, QDate(9999, 12, 31));
+    const std::vector<forms::DeliveredBook> books =
+        forms::deliveredBooksOver(database, company, on, QDate(9999, 12, 31));
     if (books.empty()) return;
-    const DeliveredBook& b = books.front();
+    const forms::DeliveredBook& b = books.front();
     throw frame::Failure(QString::fromUtf8("%1: o %2 nº %3 de %4 a %5, já entregue, cobre %6.")
-                             .arg(QString::fromUtf8(what), bookName(b.book))
+                             .arg(QString::fromUtf8(what), forms::bookName(b.book))
                              .arg(qlonglong(b.number))
                              .arg(day(b.from), day(b.to), day(on)));
 }
@@ -78,7 +80,7 @@ void refuseOverDeliveredBook(db::Database& database, double company, const QDate
 const ChartAccount& retainedEarnings(db::Database& database, double company, const Chart& chart)
 {
     db::Query q(database);
-    q.setSql(filingSql("registro_empresa"));
+    q.setSql(forms::officialBookSql("registro_empresa"));
     q.param("EMPRESA").value = company;
     q.open();
     if (q.isEmpty()) throw frame::Failure(QString::fromUtf8("Empresa %1 não encontrada.").arg(accountText(company)));

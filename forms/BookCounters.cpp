@@ -1,9 +1,9 @@
 #include "forms/BookCounters.h"
 
 #include "db/Query.h"
-#include "filing/DeliveredBooks.h"
 #include "forms/BookOutput.h"
 #include "forms/CounterWriteBack.h"
+#include "forms/DeliveredBooks.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ void BookCounters::read(book::Numbering& counters, double company, const std::op
     m_read = {counters.numero_livro, counters.pagina_livro};
     // a volume not numbered yet is the first: its terms say nº 1 and it is delivered as 1
     const double volume = std::max(1.0, counters.numero_livro);
-    if (found && filing::volumeClosed(m_database, company, m_kind, volume)) {
+    if (found && forms::volumeClosed(m_database, company, m_kind, volume)) {
         counters.numero_livro = volume + 1;
         counters.pagina_livro = 0;
     }
@@ -75,17 +75,17 @@ void BookCounters::writeBack(const book::Numbering& counters, double company, co
                 q.param(m_dayParameter).value = dayValue(day);
                 q.execute();
                 if (counters.terms && counters.closeBook && from && day)
-                    filing::recordDelivery(m_database, company,
-                                           {m_kind,
-                                            std::max(1.0, counters.numero_livro),
-                                            // the period its closing term states
-                                            counters.closedVolumeFrom.isValid()
-                                                ? counters.closedVolumeFrom
-                                                : filing::volumeStart(m_database, company, m_kind, *from, *day),
-                                            *day,
-                                            {},
-                                            {},
-                                            {}});
+                    forms::recordDelivery(m_database, company,
+                                          {m_kind,
+                                           std::max(1.0, counters.numero_livro),
+                                           // the period its closing term states
+                                           counters.closedVolumeFrom.isValid()
+                                               ? counters.closedVolumeFrom
+                                               : forms::volumeStart(m_database, company, m_kind, *from, *day),
+                                           *day,
+                                           {},
+                                           {},
+                                           {}});
             });
 }
 

@@ -23,7 +23,7 @@ class BookCounters
 public:
     // `lookup` selects numero_livro, ultima_pagina and pagina_razao; `store` sets :pagina and
     // :livro; both take the company (:empresa) and a day of the fiscal year (`dayParameter`).
-    // `kind`: the book as the delivered books name it (filing::book::journal...).
+    // `kind`: the book as the delivered books name it (forms::book::journal...).
     BookCounters(db::Database& database, QStringList lookup, QStringList store, QString dayParameter, QString kind);
 
     // The company's counters of the fiscal year that holds `day` (0 each without a row), kept as

@@ -1,11 +1,11 @@
 #include "forms/BookRunSteps.h"
 
 #include "db/Query.h"
-#include "filing/DeliveredBooks.h"
-#include "filing/PdfSignature.h"
 #include "forms/BookOutput.h"
+#include "forms/DeliveredBooks.h"
 #include "frame/Failure.h"
 #include "report/PdfDevice.h"
+#include "report/PdfSignature.h"
 
 #include "frame/Helpers.h"
 #include "frame/ModalUi.h"
@@ -127,7 +127,7 @@ void checkNotDelivered(db::Database& database, const QString& kind, double compa
 {
     if (!from || !to) return;
     try {
-        filing::refuseDeliveredPeriod(database, company, kind, *from, *to);
+        forms::refuseDeliveredPeriod(database, company, kind, *from, *to);
     } catch (const frame::Failure& e) {
         output.refuse(e.message() + QString::fromUtf8(" Um livro numerado destes dias seria um segundo livro deles."),
                       false);
@@ -156,7 +156,7 @@ void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db
     if (counters.closeBook && !(print.numbering && print.writeNumbering))
         refuse(QString::fromUtf8("Um volume só se encerra com a sua numeração gravada: marque \"Utilizar numeração "
                                  "automática\" e \"Gravar numeração\" (--numbering --write-numbering)."));
-    if (counters.closeBook && !filing::hasFiscalYear(database, print.company, print.to.value_or(QDate())))
+    if (counters.closeBook && !forms::hasFiscalYear(database, print.company, print.to.value_or(QDate())))
         refuse(QString::fromUtf8("A empresa %1 não tem exercício cadastrado para %2: o volume não teria onde guardar a "
                                  "sua numeração.")
                    .arg(qlonglong(print.company))
@@ -167,20 +167,20 @@ void planOfficialPrint(const OfficialPrint& print, book::Numbering& counters, db
                    .arg(report::PdfDevice::srgbProfilePath()));
     try {
         const QDate from = print.from.value_or(QDate()), to = print.to.value_or(QDate());
-        output.terms = TermsPlan{filing::termFacts(database, print.company), print.bookName, from, to, &counters,
+        output.terms = TermsPlan{forms::termFacts(database, print.company), print.bookName, from, to, &counters,
                                  print.pageOneIsTheTerms,
                                  // a digital book is a volume of this print alone
                                  from.isValid() && to.isValid() && !counters.digital
-                                     ? filing::volumeStart(database, print.company, print.kind, from, to)
+                                     ? forms::volumeStart(database, print.company, print.kind, from, to)
                                      : from};
     } catch (const frame::Failure& e) {
         refuse(e.message());
     }
 }
 
-bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company)
+bool confirmSigner(const report::SigningCertificate& certificate, db::Database& database, double company)
 {
-    const QString warning = filing::holderWarning(certificate, database, company);
+    const QString warning = forms::holderWarning(certificate, database, company);
     return warning.isEmpty()
            || frame::ModalUi::instance().message(frame::ModalUi::Icon::Question,
                                                  warning + QString::fromUtf8(". Assinar assim mesmo?"))

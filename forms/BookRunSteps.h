@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filing/PdfSignature.h"
 #include "forms/TermsDevice.h"
+#include "report/PdfSignature.h"
 
 #include <QDate>
 #include <QString>
@@ -56,7 +56,7 @@ QString listBranches(db::Query& Q_Id, const QString& branchText, double company,
 
 // Whether a certificate may sign the company's books: yes for one of its signers; else the user
 // is asked, as the command line's --force.
-bool confirmSigner(const filing::SigningCertificate& certificate, db::Database& database, double company);
+bool confirmSigner(const report::SigningCertificate& certificate, db::Database& database, double company);
 
 // What a numbered print asks of its book: the terms chosen, the counters used and stored, the
 // book (`kind` as the delivered books name it, `bookName` as the terms print it) and period.

@@ -124,7 +124,7 @@ void TF_Print_Form5::lockControl(QWidget* control, bool locked)
     control->setPalette(p);
 }
 
-bool TF_Print_Form5::confirmSigner(const filing::SigningCertificate&)
+bool TF_Print_Form5::confirmSigner(const report::SigningCertificate&)
 {
     return true;
 }
@@ -138,16 +138,16 @@ void TF_Print_Form5::saveSignedPdfClick()
     const QString certificatePath = dialog->certificate();
     const TermsChoice terms = dialog->terms();
     dialog.reset(); // its password field with it
-    std::shared_ptr<filing::SigningCertificate> certificate;
+    std::shared_ptr<report::SigningCertificate> certificate;
     try {
         certificate =
-            std::make_shared<filing::SigningCertificate>(filing::SigningCertificate::open(certificatePath, password));
-    } catch (const frame::Failure& e) {
-        filing::forgetSecret(password);
-        ui.message(frame::ModalUi::Icon::Error, e.message());
+            std::make_shared<report::SigningCertificate>(report::SigningCertificate::open(certificatePath, password));
+    } catch (const std::runtime_error& e) {
+        report::forgetSecret(password);
+        ui.message(frame::ModalUi::Icon::Error, QString::fromUtf8(e.what()));
         return;
     }
-    filing::forgetSecret(password);
+    report::forgetSecret(password);
     if (!confirmSigner(*certificate)) return;
     const QString target = ui.saveFileName(this, QString::fromUtf8("livro-assinado.pdf"), "pdf");
     if (target.isEmpty()) return;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "filing/PdfSignature.h"
 #include "forms/TermsDevice.h"
 #include "forms/ToolBarStrip.h"
+#include "report/PdfSignature.h"
 
 #include <QDialog>
 #include <functional>
@@ -55,12 +55,12 @@ public:
     void saveSignedPdfClick();
     // Whether a certificate whose holder is not one of the company's signers may sign (a
     // descendant asks the user); the base lets it.
-    virtual bool confirmSigner(const filing::SigningCertificate& certificate);
+    virtual bool confirmSigner(const report::SigningCertificate& certificate);
     // The signed PDF this print writes, while "Salvar PDF assinado…" runs.
     struct SignedPdf
     {
         QString target;
-        std::shared_ptr<filing::SigningCertificate> certificate;
+        std::shared_ptr<report::SigningCertificate> certificate;
         TermsChoice terms;
     };
     const std::optional<SignedPdf>& signedPdf() const { return m_signedPdf; }

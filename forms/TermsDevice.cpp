@@ -67,7 +67,7 @@ void TermsDevice::page(const report::Page& page, const report::Document& documen
             m_openingSlot = m_pdf->reservePage();
             ++m_emitted;
         } else {
-            term(filing::Term::Opening, at.book, pages, 1, document);
+            term(forms::Term::Opening, at.book, pages, 1, document);
         }
         if (withBlank) blank(2, document);
     }
@@ -75,7 +75,7 @@ void TermsDevice::page(const report::Page& page, const report::Document& documen
     m_last = at;
     m_lastClosed = false;
     if (n.lastEntriesPage() > 0 && at.page == n.lastEntriesPage() && n.pagina_maxima > at.page) {
-        term(filing::Term::Closing, at.book, n.pagina_maxima, n.pagina_maxima, document);
+        term(forms::Term::Closing, at.book, n.pagina_maxima, n.pagina_maxima, document);
         m_lastClosed = true;
     }
 }
@@ -83,11 +83,11 @@ void TermsDevice::page(const report::Page& page, const report::Document& documen
 void TermsDevice::end()
 {
     if (m_document && m_plan.numbering->closeBook && !m_lastClosed) {
-        term(filing::Term::Closing, m_last.book, m_last.page + 1, m_last.page + 1, *m_document);
-        m_plan.numbering->closedVolumeFrom = periodFrom(filing::Term::Closing, m_last.book); // delivered so
+        term(forms::Term::Closing, m_last.book, m_last.page + 1, m_last.page + 1, *m_document);
+        m_plan.numbering->closedVolumeFrom = periodFrom(forms::Term::Closing, m_last.book); // delivered so
     }
     if (m_openingSlot && m_document) // the digital book's: its pages are known now
-        term(filing::Term::Opening, m_last.book, m_last.page + (m_lastClosed ? 0 : 1), 1, *m_document, m_openingSlot);
+        term(forms::Term::Opening, m_last.book, m_last.page + (m_lastClosed ? 0 : 1), 1, *m_document, m_openingSlot);
     m_inner.end();
 }
 
@@ -98,11 +98,11 @@ void TermsDevice::outline(int level, const QString& text, int page)
 
 // A volume's closing term states the volume's period, from the volume's first day when the
 // print went on in it; an opening term, the print's.
-QDate TermsDevice::periodFrom(filing::Term which, double volume) const
+QDate TermsDevice::periodFrom(Term which, double volume) const
 {
     const bool continued =
         volume == m_plan.numbering->officialPage(1).book && termsBefore(1) == 0 && m_plan.volumeFrom.isValid();
-    return which == filing::Term::Closing && continued ? m_plan.volumeFrom : m_plan.from;
+    return which == forms::Term::Closing && continued ? m_plan.volumeFrom : m_plan.from;
 }
 
 void TermsDevice::blank(double number, const report::Document& document)
@@ -118,11 +118,11 @@ void TermsDevice::blank(double number, const report::Document& document)
     put(p, document);
 }
 
-void TermsDevice::term(filing::Term which, double volume, double pages, double number, const report::Document& document,
+void TermsDevice::term(Term which, double volume, double pages, double number, const report::Document& document,
                        std::optional<size_t> slot)
 {
-    const filing::TermText t = filing::termText(which, m_plan.facts, m_plan.book, volume, pages,
-                                                periodFrom(which, volume), m_plan.to, QDate::currentDate());
+    const forms::TermText t = forms::termText(which, m_plan.facts, m_plan.book, volume, pages,
+                                              periodFrom(which, volume), m_plan.to, QDate::currentDate());
     // the terms' fonts join the producer's document, which the pages share
     auto& doc = const_cast<report::Document&>(document);
     report::FontStyle title, body, bold;
@@ -148,10 +148,10 @@ void TermsDevice::term(filing::Term which, double volume, double pages, double n
     // the signers side by side, two to a row
     const float column = width / 2;
     for (size_t i = 0; i < t.signers.size(); ++i) {
-        const filing::Signer& s = t.signers[i];
+        const forms::Signer& s = t.signers[i];
         const float x = left + float(i % 2) * column, top = y + float(i / 2) * 45;
         p.addLine({x + 5, top, x + column - 5, top, 0.5f, 0xff000000});
-        QStringList lines{s.name, s.qualification, "CPF: " + filing::registrationText(s.number)};
+        QStringList lines{s.name, s.qualification, "CPF: " + forms::registrationText(s.number)};
         if (!s.crc.isEmpty())
             lines << "CRC: " + (s.crc.startsWith(s.crcState) ? s.crc : QString("%1/%2").arg(s.crc, s.crcState));
         for (int k = 0; k < lines.size(); ++k)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filing/BookTerms.h"
+#include "forms/BookTerms.h"
 #include "forms/OfficialBook.h"
 #include "report/Device.h"
 #include "report/Page.h"
@@ -24,7 +24,7 @@ struct TermsChoice
 // What a print needs to put a book's terms among its pages.
 struct TermsPlan
 {
-    filing::TermFacts facts;
+    forms::TermFacts facts;
     QString book; // "DIÁRIO GERAL", "RAZÃO CONTÁBIL"
     QDate from, to;
     // the book's own counters, read as the pages come: a layout reads them as it starts
@@ -60,10 +60,10 @@ public:
 private:
     int termsBefore(int pageInProduction) const;
     void put(report::Page page, const report::Document& document);
-    void term(filing::Term which, double volume, double pages, double number, const report::Document& document,
+    void term(Term which, double volume, double pages, double number, const report::Document& document,
               std::optional<size_t> slot = std::nullopt);
     void blank(double number, const report::Document& document);
-    QDate periodFrom(filing::Term which, double volume) const;
+    QDate periodFrom(Term which, double volume) const;
 
     report::Device& m_inner;
     TermsPlan m_plan;

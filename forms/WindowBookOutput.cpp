@@ -1,13 +1,13 @@
 #include "forms/WindowBookOutput.h"
 
 #include "db/Database.h"
-#include "filing/PdfSignature.h"
 #include "forms/ChosenPrinter.h"
 #include "forms/TF_Exportar.h"
 #include "forms/TF_Print_Form5.h"
 #include "frame/Failure.h"
 #include "frame/ModalUi.h"
 #include "report/PdfDevice.h"
+#include "report/PdfSignature.h"
 #include "report/Producer.h"
 
 #include <QPrinter>
@@ -86,7 +86,7 @@ int WindowBookOutput::printSigned(report::Report& layout, report::Producer& prod
     m_pendingPdf->holdUntilKept();
     m_pendingPdf->setArchival(signedPdf.terms.digital);
     m_pendingPdf->update = [certificate = signedPdf.certificate](const QByteArray& pdf) {
-        return filing::signatureUpdate(pdf, *certificate, QDateTime::currentDateTime());
+        return report::signatureUpdate(pdf, *certificate, QDateTime::currentDateTime());
     };
     int pages = 0;
     try {

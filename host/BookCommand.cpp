@@ -1,7 +1,7 @@
 #include "host/BookCommand.h"
 
 #include "base/ScopeExit.h"
-#include "filing/PdfSignature.h"
+#include "report/PdfSignature.h"
 
 #include <QFile>
 #include <cmath>
@@ -42,17 +42,17 @@ std::function<QByteArray(const QByteArray&)> signingOption(const Arguments& a, d
 {
     if (!a.has("sign")) return {};
     QByteArray password = signingPassword(a, err);
-    auto forget = base::onExit([&password] { filing::forgetSecret(password); });
+    auto forget = base::onExit([&password] { report::forgetSecret(password); });
     auto certificate =
-        std::make_shared<filing::SigningCertificate>(filing::SigningCertificate::open(a.value("sign"), password));
+        std::make_shared<report::SigningCertificate>(report::SigningCertificate::open(a.value("sign"), password));
     // a certificate of someone who does not sign the company's books: said, and refused unless forced
-    if (const QString warning = filing::holderWarning(*certificate, database, company); !warning.isEmpty()) {
+    if (const QString warning = forms::holderWarning(*certificate, database, company); !warning.isEmpty()) {
         if (!a.has("force"))
             throw frame::Failure(warning + QString::fromUtf8(": confira o certificado, ou use --force."));
         err << QString::fromUtf8("aviso: ") << warning << ".\n";
     }
     return [certificate](const QByteArray& pdf) {
-        return filing::signatureUpdate(pdf, *certificate, QDateTime::currentDateTime());
+        return report::signatureUpdate(pdf, *certificate, QDateTime::currentDateTime());
     };
 }
 

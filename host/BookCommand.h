@@ -61,8 +61,8 @@ template <typename Book, typename Request> int runBook(const Arguments& a, Reque
     BatchOutput output(a.value("csv"), a.value("pdf"), a.value("dump"), err);
     try {
         output.sign = signingOption(a, module.Database1, request.company, err);
-    } catch (const frame::Failure& e) {
-        err << "erro: " << e.message() << "\n"; // before any page is produced
+    } catch (const std::runtime_error& e) {
+        err << "erro: " << QString::fromUtf8(e.what()) << "\n"; // before any page is produced
         return 1;
     }
     output.checkTarget(module.Database1);

@@ -46,8 +46,8 @@ int runSignCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         if (signedFile.write(pdf) != pdf.size() || signedFile.write(update) != update.size())
             throw std::runtime_error(signedFile.errorString().toStdString());
         signedFile.place();
-    } catch (const frame::Failure& e) {
-        err << "erro: " << e.message() << "\n";
+    } catch (const std::runtime_error& e) { // the certificate refused, or the file not written
+        err << "erro: " << QString::fromUtf8(e.what()) << "\n";
         return 1;
     }
     out << QString::fromUtf8("%1: assinado\n").arg(a.value("pdf"));

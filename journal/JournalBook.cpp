@@ -3,7 +3,7 @@
 
 #include "journal/JournalBook.h"
 
-#include "filing/DeliveredBooks.h"
+#include "forms/DeliveredBooks.h"
 
 #include "forms/CounterWriteBack.h"
 
@@ -35,7 +35,7 @@ db::Value dateValue(const std::optional<QDate>& d)
 JournalBook::JournalBook(db::Database& database)
     : data(database), m_database(database),
       m_counters(database, JournalDataSets::sql("numero_livro"), JournalDataSets::sql("grava_numeracao"), "Data_Final",
-                 filing::book::journal)
+                 forms::book::journal)
 {}
 
 JournalBook::~JournalBook() = default;
@@ -84,7 +84,7 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
         forms::CounterWriteBack(m_database).checkWritable(to);
     if (output != JournalRequest::Output::Export)
         forms::planOfficialPrint({request.terms, request.numbering, request.writeNumbering, request.company,
-                                  filing::book::journal, QString::fromUtf8("DIÁRIO GERAL"), request.from, request.to,
+                                  forms::book::journal, QString::fromUtf8("DIÁRIO GERAL"), request.from, request.to,
                                   !request.numbering && !request.writeNumbering},
                                  *this, m_database, to);
     composeHeader();

@@ -75,7 +75,7 @@ private:
     void connectHandlers();
     void setTabOrder();
     double currentCompany() const;
-    bool confirmSigner(const filing::SigningCertificate& certificate) override;
+    bool confirmSigner(const report::SigningCertificate& certificate) override;
     void runJournal(JournalRequest::Output output, QObject* sender);
 };
 

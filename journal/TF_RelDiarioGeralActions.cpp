@@ -201,7 +201,7 @@ void TF_RelDiarioGeral::runJournal(JournalRequest::Output output, QObject* sende
     book.run(readRequest(), output, to);
 }
 
-bool TF_RelDiarioGeral::confirmSigner(const filing::SigningCertificate& certificate)
+bool TF_RelDiarioGeral::confirmSigner(const report::SigningCertificate& certificate)
 {
     return forms::confirmSigner(certificate, *book.data.Q_Empresa.database(), currentCompany());
 }

@@ -1,6 +1,6 @@
 #include "ledger/LedgerBook.h"
 
-#include "filing/DeliveredBooks.h"
+#include "forms/DeliveredBooks.h"
 
 #include "base/ScopeExit.h"
 #include "db/Database.h"
@@ -42,7 +42,7 @@ double BreakRunningSum::next(const QString& attribute, double attributeRunning)
 LedgerBook::LedgerBook(db::Database& database)
     : data(database), m_database(database),
       m_counters(database, LedgerDataSets::sql("numero_livro"), LedgerDataSets::sql("grava_numeracao"), "data",
-                 filing::book::ledger)
+                 forms::book::ledger)
 {}
 
 LedgerBook::~LedgerBook() = default;

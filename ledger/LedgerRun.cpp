@@ -1,9 +1,9 @@
 // The ledger run: checks the period and the branches, fills the scratch lists, composes the
 // header texts, binds and opens the data set of the chosen layout and hands it to the output.
 
-#include "filing/DeliveredBooks.h"
 #include "forms/BookOutput.h"
 #include "forms/BookRunSteps.h"
+#include "forms/DeliveredBooks.h"
 #include "ledger/LedgerBook.h"
 
 #include "base/ScopeExit.h"
@@ -115,7 +115,7 @@ void LedgerBook::runSteps(LedgerRequest::Output output, forms::BookOutput& to)
             forms::CounterWriteBack(m_database).checkWritable(to);
         if (output != LedgerRequest::Output::Export)
             forms::planOfficialPrint({request.terms, request.numbering, request.writeNumbering, request.company,
-                                      filing::book::ledger, QString::fromUtf8("RAZÃO CONTÁBIL"), request.from,
+                                      forms::book::ledger, QString::fromUtf8("RAZÃO CONTÁBIL"), request.from,
                                       request.to, false},
                                      *this, m_database, to);
         composeHeader();

@@ -138,7 +138,7 @@ private:
     void showKindRow(Kind kind);
     void runLedger(LedgerRequest::Output output);
     double currentCompany() const;
-    bool confirmSigner(const filing::SigningCertificate& certificate) override;
+    bool confirmSigner(const report::SigningCertificate& certificate) override;
 
     struct SearchButton
     {

@@ -434,7 +434,7 @@ void TF_RelRazaoContabil::search(QToolButton* button)
 
 // --- the run ---
 
-bool TF_RelRazaoContabil::confirmSigner(const filing::SigningCertificate& certificate)
+bool TF_RelRazaoContabil::confirmSigner(const report::SigningCertificate& certificate)
 {
     return forms::confirmSigner(certificate, *book.data.Q_Empresa.database(), currentCompany());
 }

@@ -1,7 +1,7 @@
 #include "filing/Chart.h"
-#include "filing/DeliveredBooks.h"
 #include "filing/StatementLines.h"
 #include "filing/tests/FilingFixture.h"
+#include "forms/DeliveredBooks.h"
 #include "frame/Failure.h"
 
 namespace filing {
@@ -78,30 +78,31 @@ TEST_F(FilingDataTest, APeriodIsDeliveredOnceByEachKindOfBook)
                              const QString& replacing = {}) {
         database.beginWrite();
         try {
-            recordDelivery(database, 1, {kind, 1, from, to, {}, {}, hash}, replacing);
+            forms::recordDelivery(database, 1, {kind, 1, from, to, {}, {}, hash}, replacing);
         } catch (...) {
             database.rollback();
             throw;
         }
         database.commit();
     };
-    deliver(book::journal, QDate(2025, 1, 1), QDate(2025, 6, 30));
-    deliver(book::ledger, QDate(2025, 1, 1), QDate(2025, 12, 31));  // another kind
-    deliver(book::journal, QDate(2025, 7, 1), QDate(2025, 12, 31)); // the next period
-    deliver(book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "AAAA");
+    deliver(forms::book::journal, QDate(2025, 1, 1), QDate(2025, 6, 30));
+    deliver(forms::book::ledger, QDate(2025, 1, 1), QDate(2025, 12, 31));  // another kind
+    deliver(forms::book::journal, QDate(2025, 7, 1), QDate(2025, 12, 31)); // the next period
+    deliver(forms::book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "AAAA");
     try {
-        deliver(book::journal, QDate(2025, 6, 30), QDate(2025, 7, 31));
+        deliver(forms::book::journal, QDate(2025, 6, 30), QDate(2025, 7, 31));
         ADD_FAILURE() << "delivered twice";
     } catch (const frame::Failure& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("Diário Geral nº 1 (01/01/2025 a 30/06/2025")))
             << e.message().toStdString();
     }
-    EXPECT_THROW(deliver(book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "BBBB"), frame::Failure);
-    deliver(book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "BBBB", "aaaa"); // a substitute file
+    EXPECT_THROW(deliver(forms::book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "BBBB"), frame::Failure);
+    deliver(forms::book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "BBBB", "aaaa"); // a substitute file
 
-    const std::vector<DeliveredBook> over = deliveredBooksOver(database, 1, QDate(2025, 12, 31), QDate(2025, 12, 31));
+    const std::vector<forms::DeliveredBook> over =
+        forms::deliveredBooksOver(database, 1, QDate(2025, 12, 31), QDate(2025, 12, 31));
     QStringList kinds;
-    for (const DeliveredBook& b : over) kinds << b.book + " " + b.user;
+    for (const forms::DeliveredBook& b : over) kinds << b.book + " " + b.user;
     EXPECT_EQ(kinds, QStringList({"ECD TESTE", "ECD TESTE", "RAZAO TESTE", "DIARIO TESTE"}));
 }
 

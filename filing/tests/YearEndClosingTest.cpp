@@ -1,6 +1,6 @@
 #include "filing/YearEndClosing.h"
-#include "filing/DeliveredBooks.h"
 #include "filing/tests/FilingFixture.h"
+#include "forms/DeliveredBooks.h"
 #include "frame/Failure.h"
 #include "server/Schema.h"
 
@@ -102,7 +102,8 @@ TEST_F(YearEndClosingTest, AClosingUnderADeliveredBookCannotBeUndone)
 {
     closeFiscalYear(database, 1, 2025);
     database.beginWrite();
-    recordDelivery(database, 1, {book::digitalJournal, 1, QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, "AB12"});
+    forms::recordDelivery(database, 1,
+                          {forms::book::digitalJournal, 1, QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, "AB12"});
     database.commit();
     try {
         undoClosing(database, 1, 2025);

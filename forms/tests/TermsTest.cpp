@@ -39,10 +39,10 @@ public:
     void outline(int, const QString&, int page) override { outlined.push_back(page); }
 };
 
-filing::TermFacts facts()
+forms::TermFacts facts()
 {
-    filing::TermFacts f{"ALFA COMERCIO LIMITADA", "RUA A, 1",         "SAO PAULO", "SP", "35212345678",
-                        "12345678000195",         QDate(2009, 3, 17), {}};
+    forms::TermFacts f{"ALFA COMERCIO LIMITADA", "RUA A, 1",         "SAO PAULO", "SP", "35212345678",
+                       "12345678000195",         QDate(2009, 3, 17), {}};
     f.signers.push_back({"ROBERTO ALVES PEREIRA", "39053344705", "ADMINISTRADOR", "205", {}, {}, true});
     f.signers.push_back({"MARIANA COSTA LIMA", "52998224725", "CONTADOR", "900", "SP-123456/O-8", "SP", false});
     return f;
@@ -85,8 +85,9 @@ TEST(Terms, EachVolumeOpensAndClosesAmongThePrintsPages)
         n.numero_livro = c.book, n.pagina_livro = c.lastPage, n.pagina_maxima = c.size;
         n.terms = true, n.closeBook = c.closeBook;
         Recorder printed;
-        TermsDevice withTerms(printed, TermsPlan{facts(), "RAZÃO CONTÁBIL", QDate(2025, 1, 1), QDate(2025, 1, 31), &n,
-                                                 c.pageOneIsTheTerms});
+        TermsDevice withTerms(
+            printed,
+            TermsPlan{facts(), "RAZÃO CONTÁBIL", QDate(2025, 1, 1), QDate(2025, 1, 31), &n, c.pageOneIsTheTerms, {}});
         report::testing::SampleReport again(600);
         ASSERT_EQ(report::Producer().produce(again.report, withTerms), pages);
         EXPECT_EQ(printed.pages, c.expected);

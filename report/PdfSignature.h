@@ -5,14 +5,10 @@
 #include <QString>
 #include <memory>
 
-namespace db {
-class Database;
-}
-
-namespace filing {
+namespace report {
 
 // An A1 certificate (a PKCS#12 file holding the certificate, its private key and its chain),
-// opened to sign. Refused (frame::Failure) with a wrong password, without a private key, or
+// opened to sign. Refused (std::runtime_error, the user's message) with a wrong password, without a private key, or
 // outside its validity.
 class SigningCertificate
 {
@@ -35,17 +31,13 @@ private:
     std::unique_ptr<Keys> m_keys;
 };
 
-// Empty when the certificate's holder is one of the company's signers (by CPF or CNPJ); else
-// the warning that says whose it is.
-QString holderWarning(const SigningCertificate& certificate, db::Database& database, double company);
-
 // Overwrites a password's bytes before letting it go.
 void forgetSecret(QByteArray& secret);
 
 // The incremental update that signs a PDF (PAdES baseline: /ETSI.CAdES.detached over a byte
 // range of the whole file but the signature): a signature field on the first page, added to
 // those already there, so that a second signer keeps the first signature valid. Throws
-// frame::Failure when the file is not a PDF this can extend.
+// std::runtime_error when the file is not a PDF this can extend.
 QByteArray signatureUpdate(const QByteArray& pdf, const SigningCertificate& certificate, const QDateTime& when);
 
-} // namespace filing
+} // namespace report

@@ -1,7 +1,5 @@
-#include "filing/PdfSignature.h"
+#include "report/PdfSignature.h"
 
-#include "filing/Signers.h"
-#include "frame/Failure.h"
 #include "report/PdfObjects.h"
 
 #include <QFile>
@@ -16,15 +14,16 @@
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
+#include <stdexcept>
 #include <vector>
 
-namespace filing {
+namespace report {
 
 namespace {
 
 [[noreturn]] void refuse(const QString& message)
 {
-    throw frame::Failure(message);
+    throw std::runtime_error(message.toStdString());
 }
 
 QString opensslError()
@@ -222,16 +221,6 @@ QByteArray SigningCertificate::signDetached(const QByteArray& data) const
     return der;
 }
 
-QString holderWarning(const SigningCertificate& certificate, db::Database& database, double company)
-{
-    const QString number = certificate.holderNumber();
-    for (const Signer& s : signersOf(database, company))
-        if (!number.isEmpty() && s.number == number) return {};
-    return QString::fromUtf8("O titular do certificado (%1%2) não é signatário da empresa %3 (LIVROS.SIGNATARIO)")
-        .arg(certificate.holderName(), number.isEmpty() ? QString() : ", " + number)
-        .arg(qlonglong(company));
-}
-
 namespace {
 
 [[noreturn]] void notExtensible(const char* why)
@@ -409,4 +398,4 @@ QByteArray signatureUpdate(const QByteArray& pdf, const SigningCertificate& cert
     return out;
 }
 
-} // namespace filing
+} // namespace report

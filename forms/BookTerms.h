@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filing/Signers.h"
+#include "forms/Signers.h"
 
 #include <QDate>
 #include <QStringList>
@@ -10,7 +10,7 @@ namespace db {
 class Database;
 }
 
-namespace filing {
+namespace forms {
 
 // What a book's opening and closing terms say of the company.
 struct TermFacts
@@ -44,4 +44,4 @@ TermText termText(Term term, const TermFacts& facts, const QString& book, double
 // "12.345.678/0001-95", "529.982.247-25": a CNPJ or CPF as it is printed.
 QString registrationText(const QString& digits);
 
-} // namespace filing
+} // namespace forms

@@ -1,13 +1,13 @@
-#include "filing/BookTerms.h"
+#include "forms/BookTerms.h"
 
 #include "base/Registration.h"
 #include "db/Query.h"
-#include "filing/FilingSql.h"
+#include "forms/OfficialBookSql.h"
 #include "frame/Failure.h"
 
 #include <algorithm>
 
-namespace filing {
+namespace forms {
 
 QString registrationText(const QString& digits)
 {
@@ -22,7 +22,7 @@ QString registrationText(const QString& digits)
 TermFacts termFacts(db::Database& database, double company)
 {
     db::Query q(database);
-    q.setSql(filingSql("registro_empresa"));
+    q.setSql(officialBookSql("registro_empresa"));
     q.param("EMPRESA").value = company;
     q.open();
     if (q.isEmpty()) throw frame::Failure(QString::fromUtf8("Empresa %1 não encontrada.").arg(qlonglong(company)));
@@ -106,4 +106,4 @@ TermText termText(Term term, const TermFacts& facts, const QString& book, double
     return t;
 }
 
-} // namespace filing
+} // namespace forms

@@ -9,7 +9,7 @@ namespace db {
 class Database;
 }
 
-namespace filing {
+namespace forms {
 
 // The kinds of books a company delivers, as the delivered-books table names them.
 namespace book {
@@ -57,4 +57,4 @@ void refuseDeliveredPeriod(db::Database& database, double company, const QString
 void recordDelivery(db::Database& database, double company, const DeliveredBook& book,
                     const QString& replacing = QString());
 
-} // namespace filing
+} // namespace forms

@@ -1,12 +1,12 @@
-#include "filing/DeliveredBooks.h"
+#include "forms/DeliveredBooks.h"
 
 #include "db/Query.h"
-#include "filing/FilingSql.h"
+#include "forms/OfficialBookSql.h"
 #include "frame/Failure.h"
 
 #include <algorithm>
 
-namespace filing {
+namespace forms {
 
 QString bookName(const QString& kind)
 {
@@ -20,7 +20,7 @@ std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double com
                                               const QDate& to)
 {
     db::Query q(database);
-    q.setSql(filingSql("livros_entregues"));
+    q.setSql(officialBookSql("livros_entregues"));
     q.param("EMPRESA").value = company;
     q.param("DATA_INICIAL").value = from;
     q.param("DATA_FINAL").value = to;
@@ -37,7 +37,7 @@ std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double com
 bool hasFiscalYear(db::Database& database, double company, const QDate& day)
 {
     db::Query q(database);
-    q.setSql(filingSql("exercicio_do_dia"));
+    q.setSql(officialBookSql("exercicio_do_dia"));
     q.param("EMPRESA").value = company;
     q.param("DIA").value = day;
     q.open();
@@ -47,7 +47,7 @@ bool hasFiscalYear(db::Database& database, double company, const QDate& day)
 bool volumeClosed(db::Database& database, double company, const QString& kind, double number)
 {
     db::Query q(database);
-    q.setSql(filingSql("volume_encerrado"));
+    q.setSql(officialBookSql("volume_encerrado"));
     q.param("EMPRESA").value = company;
     q.param("LIVRO").value = kind;
     q.param("NUMERO_LIVRO").value = number;
@@ -58,7 +58,7 @@ bool volumeClosed(db::Database& database, double company, const QString& kind, d
 QDate volumeStart(db::Database& database, double company, const QString& kind, const QDate& from, const QDate& to)
 {
     db::Query q(database);
-    q.setSql(filingSql("inicio_do_volume"));
+    q.setSql(officialBookSql("inicio_do_volume"));
     q.param("EMPRESA").value = company;
     q.param("LIVRO").value = kind;
     q.param("DATA_INICIAL").value = from;
@@ -99,7 +99,7 @@ void recordDelivery(db::Database& database, double company, const DeliveredBook&
 {
     refuseOverlap(database, company, book.book, book.from, book.to, replacing);
     db::Query insert(database);
-    insert.setSql(filingSql("grava_livro_entregue"));
+    insert.setSql(officialBookSql("grava_livro_entregue"));
     insert.param("EMPRESA").value = company;
     insert.param("LIVRO").value = book.book;
     insert.param("NUMERO_LIVRO").value = book.number;
@@ -109,4 +109,4 @@ void recordDelivery(db::Database& database, double company, const DeliveredBook&
     insert.execute();
 }
 
-} // namespace filing
+} // namespace forms

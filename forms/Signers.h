@@ -6,8 +6,11 @@
 namespace db {
 class Database;
 }
+namespace report {
+class SigningCertificate;
+}
 
-namespace filing {
+namespace forms {
 
 struct Signer
 {
@@ -17,7 +20,11 @@ struct Signer
     bool legalRepresentative = false;
 };
 
+// Empty when the certificate's holder is one of the company's signers (by CPF or CNPJ); else
+// the warning that says whose it is.
+QString holderWarning(const report::SigningCertificate& certificate, db::Database& database, double company);
+
 // Who signs the company's books, in the order they were registered.
 std::vector<Signer> signersOf(db::Database& database, double company);
 
-} // namespace filing
+} // namespace forms
