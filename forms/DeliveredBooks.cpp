@@ -44,12 +44,20 @@ bool hasFiscalYear(db::Database& database, double company, const QDate& day)
     return q.field("EXERCICIOS").asInteger() > 0;
 }
 
+QString seriesPartner(const QString& kind)
+{
+    if (kind == book::journal) return book::digitalJournal;
+    if (kind == book::digitalJournal) return book::journal;
+    return kind;
+}
+
 bool volumeClosed(db::Database& database, double company, const QString& kind, double number)
 {
     db::Query q(database);
     q.setSql(officialBookSql("volume_encerrado"));
     q.param("EMPRESA").value = company;
     q.param("LIVRO").value = kind;
+    q.param("MESMA_SERIE").value = seriesPartner(kind);
     q.param("NUMERO_LIVRO").value = number;
     q.open();
     return q.field("ENCERRADOS").asInteger() > 0;
@@ -76,7 +84,7 @@ void refuseOverlap(db::Database& database, double company, const QString& kind, 
                    const QString& replacing)
 {
     for (const DeliveredBook& earlier : deliveredBooksOver(database, company, from, to)) {
-        if (earlier.book != kind) continue;
+        if (earlier.book != kind && earlier.book != seriesPartner(kind)) continue;
         if (!replacing.isEmpty() && earlier.hash.compare(replacing, Qt::CaseInsensitive) == 0) continue;
         throw frame::Failure(QString::fromUtf8("O período de %1 a %2 já foi entregue no %3 nº %4 (%5 a %6, por %7 em "
                                                "%8).")

@@ -38,7 +38,11 @@ std::vector<DeliveredBook> deliveredBooksOver(db::Database& database, double com
 // Whether the company has a fiscal year holding the day (where a book's counters are kept).
 bool hasFiscalYear(db::Database& database, double company, const QDate& day);
 
-// Whether the volume `number` of a book was closed and delivered: the next print opens the next.
+// The other kind of book that shares a kind's numbers and periods: the paper journal and the
+// digital one (ECD) are one series, each period in one of them only; the ledger is alone.
+QString seriesPartner(const QString& kind);
+
+// Whether the volume `number` of a book (or of its series) was closed and delivered: the next print opens the next.
 bool volumeClosed(db::Database& database, double company, const QString& kind, double number);
 
 // The first day of the volume a print from `from` to `to` writes in: the day after the last
@@ -46,13 +50,13 @@ bool volumeClosed(db::Database& database, double company, const QString& kind, d
 // after `from`.
 QDate volumeStart(db::Database& database, double company, const QString& kind, const QDate& from, const QDate& to);
 
-// Refuses (frame::Failure, naming the earlier book) a period a delivered book of the same kind
+// Refuses (frame::Failure, naming the earlier book) a period a delivered book of the same series
 // already covers on any day: its pages would be a second book of those days.
 void refuseDeliveredPeriod(db::Database& database, double company, const QString& kind, const QDate& from,
                            const QDate& to);
 
 // Records a delivered book, in the caller's transaction. Refused (frame::Failure, naming the
-// earlier book) when a book of the same kind already covers a day of its period, unless
+// earlier book) when a book of the same series already covers a day of its period, unless
 // `replacing` names that book's hash (a substitute digital journal).
 void recordDelivery(db::Database& database, double company, const DeliveredBook& book,
                     const QString& replacing = QString());

@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "host/Arguments.h"
 #include "host/ClosingCommand.h"
+#include "host/EcdCommand.h"
 #include "host/DemoDbCommand.h"
 #include "host/GuiCommand.h"
 #include "host/JournalCommand.h"
@@ -28,6 +29,7 @@ const char* const usage = "uso: livros COMANDO [opções]\n"
                           "  journal   gera o Diário Geral em lote (PDF, páginas ou texto delimitado)\n"
                           "  encerramento  grava ou desfaz o encerramento do exercício (contas de resultado)\n"
                           "  assinar   acrescenta a assinatura de um signatário a um livro em PDF\n"
+                          "  ecd       grava o Diário Geral digital (ECD) para o SPED, conferido antes\n"
                           "  demo-db   escreve um banco de dados de demonstração\n"
                           "  sql       executa um comando SQL no banco de dados da suíte\n"
                           "use \"livros COMANDO --help\" para as opções de cada comando\n";
@@ -101,6 +103,7 @@ int main(int argc, char** argv)
         if (command == "journal") return host::runJournalCommand(args, out, err);
         if (command == "encerramento") return host::runClosingCommand(args, out, err);
         if (command == "assinar") return host::runSignCommand(args, out, err);
+        if (command == "ecd") return host::runEcdCommand(args, out, err);
         throw host::UsageError("comando desconhecido: " + command);
     } catch (const host::UsageError& e) {
         err << "livros " << command << ": " << e.what() << "\n";
