@@ -181,6 +181,18 @@ void checkClosing(const Chart& chart, const EcdBalances& balances, const EcdRequ
                                    "de encerramento de %3")
                      .arg(QString::fromLatin1(amountText(after)), debitOrCredit(after), day.toString("dd/MM/yyyy"))});
     }
+    bool moved = false; // result accounts moved in the period
+    for (const auto& month : balances.months())
+        for (const auto& [key, b] : month.balances) {
+            const ChartAccount* a = chart.byKey(key.account);
+            moved = moved || (a && a->nature == nature::result && (b.debits != 0 || b.credits != 0));
+        }
+    if (!results && moved && balances.closingMovement().empty())
+        violations.push_back({QString::fromUtf8("Encerramento do exercício"), "I350", day.toString("dd/MM/yyyy"),
+                              QString::fromUtf8("as contas de resultado foram zeradas por lançamentos que não estão "
+                                                "marcados como encerramento (espécie E em "
+                                                "LIVROS.ESPECIE_LANCAMENTO): grave o encerramento com livros "
+                                                "encerramento, que o marca")});
     if (results && balances.closingMovement().empty())
         violations.push_back({QString::fromUtf8("Encerramento do exercício"), "I350", day.toString("dd/MM/yyyy"),
                               QString::fromUtf8("o exercício termina no período e as contas de resultado não foram "

@@ -107,7 +107,7 @@ QByteArray amountText(long long cents)
 
 std::optional<long long> centsOf(double amount)
 {
-    if (!std::isfinite(amount) || std::fabs(amount) >= 9e16 / 100) return std::nullopt;
+    if (!std::isfinite(amount) || std::fabs(amount) >= 9e16) return std::nullopt;
     // the shortest text that reads back as the same double is the decimal the database meant
     const QByteArray text = QByteArray::number(amount, 'f', QLocale::FloatingPointShortest);
     const bool negative = text.startsWith('-');
