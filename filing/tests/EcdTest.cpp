@@ -90,14 +90,15 @@ TEST_F(EcdTest, TheSmallCompanysYearByteForByte)
     EXPECT_EQ(summary.entries, 5);
     EXPECT_EQ(summary.items, 13);
     EXPECT_EQ(summary.lines, file.count("\r\n"));
-    EXPECT_EQ(summary.hash, QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha1).toHex().toUpper()));
+    EXPECT_EQ(summary.hash,
+              QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha1).toHex().toUpper()));
     EXPECT_EQ(summary.warnings.size(), 1);
 }
 
 TEST(EcdText, FieldsAmountsAndCents)
 {
-    EXPECT_EQ(fieldText(QString::fromUtf8("  AÇÃO “x” – Łódź ș € 😀 a|b\r\nc ")),
-              QByteArray("A\xC7\xC3O \"x\" - L\xF3" "dz s EUR ? a b  c"));
+    EXPECT_EQ(fieldText(QString::fromUtf8("  AÇÃO “x” – Łódź ș € 😀 a|b\r\nc ")), QByteArray("A\xC7\xC3O \"x\" - L\xF3"
+                                                                                            "dz s EUR ? a b  c"));
     EXPECT_EQ(amountText(0), "0,00");
     EXPECT_EQ(amountText(-125542), "1255,42");
     EXPECT_EQ(amountText(5), "0,05");
@@ -116,7 +117,8 @@ TEST(EcdChecks, EachBrokenRuleIsListedAndNothingIsWritten)
         const char* listed; // the rule and what the list says
     };
     const Case cases[] = {
-        {"an unbalanced entry", "UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET VALOR = 10.4 WHERE ID_ITEM_LANCAMENTO = 42",
+        {"an unbalanced entry",
+         "UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET VALOR = 10.4 WHERE ID_ITEM_LANCAMENTO = 42",
          "[Lançamento desbalanceado] I200 lançamento 4 de 01/02/2025: débitos 10,50 e créditos 10,40"},
         {"stored balances that drifted from the items",
          "UPDATE VORTA_FIS_SALDO_CONTA_DIA SET SALDO = SALDO + 1 WHERE CODIGO_CONTA_CONTABIL = 5 AND ABERTURA = 0",
@@ -133,9 +135,11 @@ TEST(EcdChecks, EachBrokenRuleIsListedAndNothingIsWritten)
         {"an item on a synthetic account",
          "UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET CODIGO_CONTA_CONTABIL = 3 WHERE ID_ITEM_LANCAMENTO = 31",
          "[Plano de contas] I200 lançamento 3 de 01/02/2025: item na conta sintética 1.01.01"},
-        {"a CNPJ whose check digits fail", "UPDATE VORTA_FIS_EMPRESA SET CGC = '12345678000190' WHERE CODIGO_EMPRESA = 1",
+        {"a CNPJ whose check digits fail",
+         "UPDATE VORTA_FIS_EMPRESA SET CGC = '12345678000190' WHERE CODIGO_EMPRESA = 1",
          "[Cadastro da empresa] 0000 CNPJ"},
-        {"no registry", "DELETE FROM LIVROS_EMPRESA_REGISTRO", "[Cadastro da empresa] 0000 registro: cadastre a empresa"},
+        {"no registry", "DELETE FROM LIVROS_EMPRESA_REGISTRO",
+         "[Cadastro da empresa] 0000 registro: cadastre a empresa"},
         {"a NIRE of another state", "UPDATE LIVROS_EMPRESA_REGISTRO SET NIRE = '33212345678'",
          "[Cadastro da empresa] 0000 NIRE"},
         {"no accountant", "DELETE FROM LIVROS_SIGNATARIO WHERE CODIGO_QUALIFICACAO = '900'",
@@ -144,7 +148,8 @@ TEST(EcdChecks, EachBrokenRuleIsListedAndNothingIsWritten)
          "[Signatários] J930 MARIANA COSTA LIMA: o contador precisa de CRC"},
         {"two legal representatives", "UPDATE LIVROS_SIGNATARIO SET RESPONSAVEL_LEGAL = 1 WHERE ID_SIGNATARIO = 1",
          "[Signatários] J930 MARIANA COSTA LIMA: o contador não pode ser o responsável legal"},
-        {"a signer's CPF whose check digits fail", "UPDATE LIVROS_SIGNATARIO SET CPF_CNPJ = '39053344700' WHERE ID_SIGNATARIO = 2",
+        {"a signer's CPF whose check digits fail",
+         "UPDATE LIVROS_SIGNATARIO SET CPF_CNPJ = '39053344700' WHERE ID_SIGNATARIO = 2",
          "[Signatários] J930 JOÃO ALVES PEREIRA: "},
         {"the year's result not closed",
          "DELETE FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL = 5; "
@@ -200,9 +205,9 @@ TEST(EcdChecks, EachBrokenRuleIsListedAndNothingIsWritten)
 
 TEST_F(EcdTest, RefusesAPeriodOfBrokenMonthsOrYears)
 {
-    for (const auto& [from, to] : {std::pair{QDate(2025, 1, 15), QDate(2025, 12, 31)},
-                                   std::pair{QDate(2025, 1, 1), QDate(2025, 12, 30)},
-                                   std::pair{QDate(2024, 12, 1), QDate(2025, 1, 31)}}) {
+    for (const auto& [from, to] :
+         {std::pair{QDate(2025, 1, 15), QDate(2025, 12, 31)}, std::pair{QDate(2025, 1, 1), QDate(2025, 12, 30)},
+          std::pair{QDate(2024, 12, 1), QDate(2025, 1, 31)}}) {
         EcdRequest r;
         r.from = from;
         r.to = to;

@@ -88,7 +88,16 @@ TEST_F(FilingDataTest, APeriodIsDeliveredOnceByEachKindOfBook)
     deliver(forms::book::journal, QDate(2025, 1, 1), QDate(2025, 6, 30));
     deliver(forms::book::ledger, QDate(2025, 1, 1), QDate(2025, 12, 31));  // another kind
     deliver(forms::book::journal, QDate(2025, 7, 1), QDate(2025, 12, 31)); // the next period
-    deliver(forms::book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "AAAA");
+    // the paper and the digital journal are one series: the days of one are never in the other
+    EXPECT_THROW(deliver(forms::book::digitalJournal, QDate(2025, 12, 1), QDate(2025, 12, 31), "AAAA"), frame::Failure);
+    deliver(forms::book::digitalJournal, QDate(2026, 1, 1), QDate(2026, 12, 31), "AAAA");
+    try {
+        deliver(forms::book::journal, QDate(2026, 6, 30), QDate(2026, 7, 31));
+        ADD_FAILURE() << "delivered twice";
+    } catch (const frame::Failure& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("Diário Geral digital (ECD) nº 1 (01/01/2026")))
+            << e.message().toStdString();
+    }
     try {
         deliver(forms::book::journal, QDate(2025, 6, 30), QDate(2025, 7, 31));
         ADD_FAILURE() << "delivered twice";
@@ -96,14 +105,14 @@ TEST_F(FilingDataTest, APeriodIsDeliveredOnceByEachKindOfBook)
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("Diário Geral nº 1 (01/01/2025 a 30/06/2025")))
             << e.message().toStdString();
     }
-    EXPECT_THROW(deliver(forms::book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "BBBB"), frame::Failure);
-    deliver(forms::book::digitalJournal, QDate(2025, 1, 1), QDate(2025, 12, 31), "BBBB", "aaaa"); // a substitute file
+    EXPECT_THROW(deliver(forms::book::digitalJournal, QDate(2026, 1, 1), QDate(2026, 12, 31), "BBBB"), frame::Failure);
+    deliver(forms::book::digitalJournal, QDate(2026, 1, 1), QDate(2026, 12, 31), "BBBB", "aaaa"); // a substitute file
 
     const std::vector<forms::DeliveredBook> over =
-        forms::deliveredBooksOver(database, 1, QDate(2025, 12, 31), QDate(2025, 12, 31));
+        forms::deliveredBooksOver(database, 1, QDate(2025, 12, 31), QDate(2026, 1, 1));
     QStringList kinds;
     for (const forms::DeliveredBook& b : over) kinds << b.book + " " + b.user;
-    EXPECT_EQ(kinds, QStringList({"ECD TESTE", "ECD TESTE", "RAZAO TESTE", "DIARIO TESTE"}));
+    EXPECT_EQ(kinds, QStringList({"RAZAO TESTE", "DIARIO TESTE", "ECD TESTE", "ECD TESTE"}));
 }
 
 } // namespace
