@@ -18,8 +18,9 @@ namespace host {
 namespace {
 
 const char* const usage = "uso: livros gui [--db ARQUIVO] [--language 1|2|3] [--company N] [--user NOME] [--modeless]\n"
-                          "                [--library CAMINHO] (ledger|journal)\n"
-                          "  abre o Razão Contábil (ledger) ou o Diário Geral (journal) como a suíte os abre\n"
+                          "                [--library CAMINHO] (ledger|journal|ecd)\n"
+                          "  abre o Razão Contábil (ledger), o Diário Geral (journal) ou o Diário Geral digital\n"
+                          "  (ecd) como a suíte os abre\n"
                           "  --db        banco de dados da suíte (padrão: out/demo.db)\n"
                           "  --language  1 português, 2 espanhol, 3 inglês\n"
                           "  --company   empresa da sessão (padrão 1)\n"
@@ -61,8 +62,8 @@ int checkGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         out << usage;
         return 0;
     }
-    if (a.positional().size() != 1 || (a.positional()[0] != "ledger" && a.positional()[0] != "journal"))
-        throw UsageError("informe ledger ou journal");
+    if (a.positional().size() != 1 || !QStringList{"ledger", "journal", "ecd"}.contains(a.positional()[0]))
+        throw UsageError("informe ledger, journal ou ecd");
     const int language = a.integer("language", 1);
     if (language < 1 || language > 3) throw UsageError("--language deve ser 1, 2 ou 3");
     a.integer("company", 1);
@@ -105,6 +106,7 @@ int runGuiCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     module.DBSync(nullptr, session.handle(), nullptr);
     const bool modal = !a.has("modeless");
     if (a.positional()[0] == "ledger") module.Ex_F_RelRazaoContabil(nullptr, modal ? 1 : 0);
+    else if (a.positional()[0] == "ecd") module.Ex_F_GeraECD(nullptr, modal ? 1 : 0);
     else module.Ex_F_RelDiarioGeral(nullptr, modal ? 1 : 0);
     if (!modal) {
         // run until the user closes the module's last window

@@ -31,6 +31,7 @@ ModuleLibrary::ModuleLibrary(const QString& path)
     resolve(m_handle, "DBSync", DBSync);
     resolve(m_handle, "Ex_F_RelRazaoContabil", Ex_F_RelRazaoContabil);
     resolve(m_handle, "Ex_F_RelDiarioGeral", Ex_F_RelDiarioGeral);
+    resolve(m_handle, "Ex_F_GeraECD", Ex_F_GeraECD);
     resolve(m_handle, "LibExit", LibExit);
 }
 

@@ -5,7 +5,7 @@
 
 namespace host {
 
-// The module library loaded at run time, and its four exports.
+// The module library loaded at run time, and its five exports.
 class ModuleLibrary
 {
 public:
@@ -20,6 +20,7 @@ public:
     void (*DBSync)(void*, void*, void*) = nullptr;
     void (*Ex_F_RelRazaoContabil)(void*, std::uint8_t) = nullptr;
     void (*Ex_F_RelDiarioGeral)(void*, std::uint8_t) = nullptr;
+    void (*Ex_F_GeraECD)(void*, std::uint8_t) = nullptr;
     void (*LibExit)() = nullptr;
 
 private:

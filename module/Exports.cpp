@@ -1,4 +1,4 @@
-// The four functions the host calls, with C linkage, and the start-up block that runs while
+// The five functions the host calls, with C linkage, and the start-up block that runs while
 // the library loads. Arguments travel as the host's convention has them: pointer-sized
 // values and a one-byte modal flag; the ignored ones carry nothing the module uses.
 
@@ -33,6 +33,11 @@ LIVROS_EXPORT void Ex_F_RelRazaoContabil(void* /*ignored*/, std::uint8_t modal)
 LIVROS_EXPORT void Ex_F_RelDiarioGeral(void* /*ignored*/, std::uint8_t modal)
 {
     entry::atBorder("Ex_F_RelDiarioGeral", [modal] { entry::openJournal(modal != 0); });
+}
+
+LIVROS_EXPORT void Ex_F_GeraECD(void* /*ignored*/, std::uint8_t modal)
+{
+    entry::atBorder("Ex_F_GeraECD", [modal] { entry::openEcd(modal != 0); });
 }
 
 LIVROS_EXPORT void LibExit()

@@ -1,5 +1,6 @@
 #include "module/ModuleEntry.h"
 
+#include "filing/TF_GeraECD.h"
 #include "forms/TF_Erro.h"
 #include "frame/DataModule.h"
 #include "frame/Failure.h"
@@ -86,6 +87,12 @@ void openJournal(bool modal)
 {
     ModuleApplication::instance().openReportWindow(
         [](QWidget* owner) { return journal::F_RelDiarioGeral = new journal::TF_RelDiarioGeral(owner); }, modal);
+}
+
+void openEcd(bool modal)
+{
+    ModuleApplication::instance().openReportWindow(
+        [](QWidget* owner) { return filing::F_GeraECD = new filing::TF_GeraECD(owner); }, modal);
 }
 
 void libExit()

@@ -7,7 +7,7 @@ struct sqlite3;
 
 namespace entry {
 
-// The module's life, as the four exports drive it.
+// The module's life, as the five exports drive it.
 
 // Start-up block, run while the library loads: toolkit, the search dialog, the error window
 // and the data module (in this order), the short date format. No database work.
@@ -16,6 +16,7 @@ void startup();
 void dbSync(void* hostHandle);
 void openLedger(bool modal);
 void openJournal(bool modal);
+void openEcd(bool modal);
 // Frees the search dialog, the error window and the data module in this order (each
 // reference cleared first), then finalises the toolkit.
 void libExit();

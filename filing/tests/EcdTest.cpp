@@ -1,12 +1,10 @@
 // The digital journal of a small company-year, byte for byte, and each rule it checks shown by
 // data that breaks it.
 
-#include "filing/YearEndClosing.h"
 #include "filing/ecd/EcdBook.h"
 #include "filing/ecd/EcdText.h"
-#include "filing/tests/FilingFixture.h"
+#include "filing/tests/EcdFixture.h"
 #include "forms/DeliveredBooks.h"
-#include "report/OutputFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,66 +12,11 @@
 namespace filing::ecd {
 namespace {
 
-// A whole chart over the small suite's accounts (no level skipped), the opening balance's
-// counterpart in equity, a valid CNPJ and NIRE, two signers, an item complement with characters
-// outside Latin-1; the year's result closed on 31/12/2025. Entries in January and February on
-// two cost centres (10 and 11, and 20), then ten months without movement.
-const char* const ecdData = R"SQL(
-UPDATE VORTA_FIS_EMPRESA SET CGC = '12345678000195' WHERE CODIGO_EMPRESA = 1;
-INSERT INTO VORTA_FIS_CONTA_CONTABIL VALUES
-  (20, 1, 201, '2.01', 'PASSIVO CIRCULANTE'), (21, 1, 20101, '2.01.01', 'FORNECEDORES A PAGAR'),
-  (22, 1, 203, '2.03', 'PATRIMONIO LIQUIDO'), (23, 1, 20301, '2.03.01', 'LUCROS OU PREJUIZOS'),
-  (24, 1, 3, '3', 'RESULTADO'), (25, 1, 301, '3.01', 'RECEITAS'), (26, 1, 30101, '3.01.01', 'RECEITAS DE VENDAS');
-INSERT INTO VORTA_FIS_SALDO_CONTA_DIA (CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, ORIGEM_ANALITICA,
-                                       CODIGO_ANALITICO, DATA, SALDO, ABERTURA)
-  VALUES (9, NULL, NULL, '.', NULL, '2024-12-31 00:00:00', -1000, 1);
-UPDATE LIVROS_EMPRESA_REGISTRO SET NIRE = '35212345678', DATA_ARQUIVAMENTO = '2009-03-17 00:00:00',
-                                   INSCRICAO_MUNICIPAL = '3.456.789-0';
-INSERT INTO LIVROS_SIGNATARIO VALUES
-  (1, 1, 'MARIANA COSTA LIMA', '52998224725', 'CONTADOR', '900', 'SP-123456/O-8', 'SP', 'SP/2025/000123',
-   '2027-06-30 00:00:00', 'mariana@alfa.com.br', '(11) 3210-4500', 0),
-  (2, 1, 'JOÃO ALVES PEREIRA', '39053344705', 'ADMINISTRADOR', '205', NULL, NULL, NULL, NULL,
-   'joao@alfa.com.br', '1132104501', 1);
-UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET COMPLEMENTO = 'DUPLICATA “55” – Łódź | 2ª via' WHERE ID_ITEM_LANCAMENTO = 23;
-)SQL";
-
-struct EcdSuite : testing::FilingSuite
-{
-    QTemporaryDir dir;
-
-    EcdSuite()
-    {
-        server::exec(suite.db, ecdData);
-        closeFiscalYear(database, 1, 2025, QDateTime(QDate(2026, 1, 20), QTime(9, 30)));
-    }
-
-    QString target() const { return dir.filePath("ecd.txt"); }
-
-    EcdSummary write(EcdRequest request = {})
-    {
-        if (request.company == 0) request.company = 1;
-        if (!request.from.isValid()) request.from = QDate(2025, 1, 1);
-        if (!request.to.isValid()) request.to = QDate(2025, 12, 31);
-        report::OutputFile out(target());
-        return writeEcd(database, request, out);
-    }
-
-    QByteArray written() const
-    {
-        QFile f(target());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
+using testing::EcdSuite;
 
 class EcdTest : public ::testing::Test, protected EcdSuite
 {
 };
-
-QByteArray golden()
-{
-    QFile f(QStringLiteral(LIVROS_SOURCE_DIR "/filing/tests/golden/ecd-alfa-2025.txt"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST_F(EcdTest, TheSmallCompanysYearByteForByte)
 {
@@ -84,7 +27,7 @@ TEST_F(EcdTest, TheSmallCompanysYearByteForByte)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(file);
     }
-    EXPECT_EQ(file, golden());
+    EXPECT_EQ(file, testing::golden());
     // the journal's counter holds volume 2 with 40 pages: the digital book is the next number
     EXPECT_EQ(summary.number, 3);
     EXPECT_EQ(summary.entries, 5);
@@ -203,6 +146,17 @@ TEST(EcdChecks, EachBrokenRuleIsListedAndNothingIsWritten)
     }
 }
 
+TEST_F(EcdTest, CancelledItWritesNothing)
+{
+    report::OutputFile out(target());
+    EcdRequest r{1, QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, true};
+    int steps = 0;
+    EXPECT_THROW(writeEcd(database, r, out, [&](const QString&, int) { return ++steps == 3; }), frame::Abort);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LIVROS_LIVRO_ENTREGUE"), "0");
+}
+
 TEST_F(EcdTest, RefusesAPeriodOfBrokenMonthsOrYears)
 {
     for (const auto& [from, to] :
@@ -245,7 +199,7 @@ TEST_F(EcdTest, OneSeriesWithThePaperJournalRecordedWithTheFile)
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("já foi entregue no Diário Geral digital (ECD) nº 3")))
             << e.message().toStdString();
     }
-    EXPECT_EQ(written(), golden()); // the delivered file untouched
+    EXPECT_EQ(written(), testing::golden()); // the delivered file untouched
     // a substitute names the file it replaces, and keeps its number
     r.substituteHash = first.hash.toLower();
     const EcdSummary substitute = write(r);

@@ -1,4 +1,4 @@
-// The module library loaded as the host loads it, its four exports called in the host's order.
+// The module library loaded as the host loads it, its five exports called in the host's order.
 
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
@@ -53,8 +53,9 @@ TEST(Exports, TheHostLoadsSynchronisesOpensAndReleasesTheModule)
     auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(module, "DBSync"));
     auto ledger = reinterpret_cast<void (*)(void*, std::uint8_t)>(dlsym(module, "Ex_F_RelRazaoContabil"));
     auto journal = reinterpret_cast<void (*)(void*, std::uint8_t)>(dlsym(module, "Ex_F_RelDiarioGeral"));
+    auto ecd = reinterpret_cast<void (*)(void*, std::uint8_t)>(dlsym(module, "Ex_F_GeraECD"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(module, "LibExit"));
-    ASSERT_TRUE(dbSync && ledger && journal && libExit);
+    ASSERT_TRUE(dbSync && ledger && journal && ecd && libExit);
     // nothing else of the module is visible to the host
     EXPECT_EQ(dlsym(module, "_ZN5frame5entry7startupEv"), nullptr);
 
@@ -63,6 +64,8 @@ TEST(Exports, TheHostLoadsSynchronisesOpensAndReleasesTheModule)
 
     ledger(nullptr, 0); // not modal: shown, and the call returns at once
     EXPECT_TRUE(visibleTitles().contains(QString::fromUtf8("Razão Contábil")));
+    ecd(nullptr, 0);
+    EXPECT_TRUE(visibleTitles().contains(QString::fromUtf8("Diário Geral digital (ECD)")));
 
     // modal: the call returns when the user closes the window
     QString seen;
