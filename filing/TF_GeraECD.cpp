@@ -86,6 +86,10 @@ TF_GeraECD::TF_GeraECD(QWidget* parent) : TF_Single_Form5(parent)
     E_NumeroLivro->setDecimals(0);
     E_NumeroLivro->setToolTip(QString::fromUtf8("0: o número que segue a série do Diário Geral do exercício"));
     E_NumeroLivro->setMaximumWidth(90);
+    auto* number = new QHBoxLayout;
+    number->addWidget(E_NumeroLivro);
+    number->addWidget(new QLabel(QString::fromUtf8("0: o número que segue a série do Diário Geral"), client));
+    number->addStretch();
 
     E_Arquivo = new QLineEdit(client);
     E_Arquivo->setObjectName("E_Arquivo");
@@ -108,7 +112,7 @@ TF_GeraECD::TF_GeraECD(QWidget* parent) : TF_Single_Form5(parent)
     auto* form = new QFormLayout;
     form->addRow("Empresa:", CB_Empresa);
     form->addRow(QString::fromUtf8("Período:"), period);
-    form->addRow(QString::fromUtf8("Número do livro:"), E_NumeroLivro);
+    form->addRow(QString::fromUtf8("Número do livro:"), number);
     form->addRow("Arquivo:", file);
     form->addRow(QString(), CB_Registrar);
     form->addRow(QString::fromUtf8("Substitui o arquivo de hash:"), E_HashSubstituido);
@@ -125,7 +129,7 @@ TF_GeraECD::TF_GeraECD(QWidget* parent) : TF_Single_Form5(parent)
     TB_Problemas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TB_Problemas->setSelectionBehavior(QAbstractItemView::SelectRows);
     TB_Problemas->setAlternatingRowColors(true);
-    TB_Problemas->setWordWrap(false);
+    TB_Problemas->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -215,8 +219,11 @@ void TF_GeraECD::showViolations(std::vector<ecd::Violation> violations)
             TB_Problemas->setItem(row, c, item);
         }
     }
-    TB_Problemas->resizeColumnsToContents();
-    for (int c = 0; c < 3; ++c) TB_Problemas->setColumnWidth(c, std::min(TB_Problemas->columnWidth(c), 220));
+    for (int c = 0; c < 3; ++c) {
+        TB_Problemas->resizeColumnToContents(c);
+        TB_Problemas->setColumnWidth(c, std::min(TB_Problemas->columnWidth(c), 220));
+    }
+    TB_Problemas->resizeRowsToContents();
     B_Imprime->setEnabled(!m_violations.empty());
 }
 

@@ -113,11 +113,12 @@ void checkChart(const Chart& chart, const std::vector<const ChartAccount*>& acco
         return;
     }
     for (const ChartAccount* a : accounts) {
-        if (!nature::known(a->nature))
+        const ChartAccount* parent = a->parent.isEmpty() ? nullptr : chart.byClassification(a->parent);
+        // a nature missing is said once, at the highest account that lacks it
+        if (!nature::known(a->nature) && !(parent && !nature::known(parent->nature)))
             wrong(QString::fromUtf8("Naturezas"), *a,
                   QString::fromUtf8("a conta não tem natureza: inclua a sua classificação, ou a de uma conta acima "
                                     "dela, em LIVROS.NATUREZA_CONTA"));
-        const ChartAccount* parent = a->parent.isEmpty() ? nullptr : chart.byClassification(a->parent);
         if (a->level > 1 && !parent)
             wrong(QString::fromUtf8("Plano de contas"), *a,
                   QString::fromUtf8("conta de nível %1 sem conta superior no plano").arg(a->level));
@@ -481,6 +482,7 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
     lines.write("9990", {QByteArray::number(lines.blockLines('9') + 2)});
     lines.write("9999", {QByteArray::number(lines.lines() + 1)});
 
+    lines.flush();
     if (!violations.empty()) throw EcdRefused(std::move(violations));
     if (lines.lines() != total || lines.count("I200") != entries.entries || lines.count("I250") != entries.items)
         throw frame::Failure(QString::fromUtf8("Os lançamentos mudaram enquanto o ECD era gravado (%1 linhas "

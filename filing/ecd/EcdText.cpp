@@ -141,18 +141,24 @@ void EcdLines::tally(const QByteArray& record)
 
 void EcdLines::write(const char* record, const QByteArray* first, const QByteArray* last)
 {
-    m_line.clear();
-    m_line += '|';
-    m_line += record;
-    m_line += '|';
+    m_pending += '|';
+    m_pending += record;
+    m_pending += '|';
     for (const QByteArray* f = first; f != last; ++f) {
-        m_line += *f;
-        m_line += '|';
+        m_pending += *f;
+        m_pending += '|';
     }
-    m_line += "\r\n";
-    if (m_out.write(m_line) != m_line.size()) throw std::runtime_error(m_out.errorString().toStdString());
-    m_hash.addData(m_line);
+    m_pending += "\r\n";
     tally(QByteArray(record));
+    if (m_pending.size() >= 1 << 16) flush();
+}
+
+void EcdLines::flush()
+{
+    if (m_pending.isEmpty()) return;
+    if (m_out.write(m_pending) != m_pending.size()) throw std::runtime_error(m_out.errorString().toStdString());
+    m_hash.addData(m_pending);
+    m_pending.clear();
 }
 
 } // namespace filing::ecd

@@ -48,6 +48,9 @@ public:
         write(record, fields.data(), fields.data() + fields.size());
     }
 
+    // Hands what is buffered to the device (the lines go in blocks, not one write each).
+    void flush();
+
     long long lines() const { return m_lines; }
     long long count(const QByteArray& record) const { return m_byRecord.value(record); }
     // The record types written, in the order first written.
@@ -61,7 +64,7 @@ private:
     void write(const char* record, const QByteArray* first, const QByteArray* last);
     void tally(const QByteArray& record);
     QIODevice& m_out;
-    QByteArray m_line;
+    QByteArray m_pending;
     QCryptographicHash m_hash{QCryptographicHash::Sha1};
     long long m_lines = 0;
     QHash<QByteArray, long long> m_byRecord;

@@ -19,7 +19,7 @@ TEST(GuiCommand, WithoutADisplayItReadsItsArgumentsAndSaysWhatIsMissing)
     };
     const Case cases[] = {
         {{"--help"}, 0, "uso: livros gui"},
-        {{"bogus"}, 2, "informe ledger ou journal"},
+        {{"bogus"}, 2, "informe ledger, journal ou ecd"},
         {{"--db", "nao-existe.db", "ledger"}, 2, "banco de dados não encontrado"},
         {{"--language", "9", "ledger"}, 2, "--language"},
         {{"--db", LIVROS_EXECUTABLE, "ledger"}, 1, "nenhuma tela disponível"},
