@@ -93,6 +93,30 @@ TEST_F(ServerBackendTest, BooksAreTheSameFromTheServerAsFromAFile)
     }
 }
 
+TEST_F(ServerBackendTest, TheDigitalJournalIsTheSameFromTheServer)
+{
+    const auto ecd = [](const QString& database, int company, const QString& output, const QStringList& more = {}) {
+        const Outcome r = livros(QStringList{"ecd", "--db", database, "--company", QString::number(company), "--from",
+                                             "01/01/2025", "--to", "31/12/2025", "--out", dir->filePath(output)}
+                                 + more);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return contents(dir->filePath(output));
+    };
+    for (int company : {1, 2, 6}) {
+        const QByteArray fromFile = ecd(file, company, "ecd.txt");
+        EXPECT_GT(fromFile.count("|I250|"), 100);
+        EXPECT_TRUE(fromFile == ecd(server, company, "ecd-pg.txt")) << company;
+    }
+    // recorded on the server, the period is delivered there
+    ecd(server, 6, "ecd-6.txt", {"--record"});
+    const Outcome again = livros({"ecd", "--db", server, "--company", "6", "--from", "01/01/2025", "--to", "31/12/2025",
+                                  "--out", dir->filePath("de-novo.txt")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains(QString::fromUtf8("Diário Geral digital (ECD) nº 2"))) << again.err.toStdString();
+    // the delivery goes again: the volumes of the tests below start from the demo's data
+    EXPECT_EQ(livros({"sql", "--db", server, "DELETE FROM LIVROS.LIVRO_ENTREGUE WHERE LIVRO = 'ECD'"}).code, 0);
+}
+
 TEST_F(ServerBackendTest, TheFilingTablesAndTheClosingAreTheSameOnTheServer)
 {
     const auto rows = [](const QString& database, const QString& sql) {
