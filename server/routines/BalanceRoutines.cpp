@@ -39,6 +39,10 @@ struct BalanceMemo
 {
     quint64 version = 0;
     QHash<QString, double> values;
+    // Every account's balance by branch before one day, read at once (see accountBalances).
+    QString accountsDay;
+    double accountsCompany = 0;
+    QHash<std::pair<double, double>, double> byAccountAndBranch; // (CONTA, ID_FILIAL + 1)
 };
 
 enum Arg {
@@ -82,6 +86,28 @@ QString costObjectsJson(Session& s, std::optional<double> from, std::optional<do
     return "[" + codes.join(',') + "]";
 }
 
+// A book of one account at a time asks for each account and branch in turn; the stored
+// balances of one account lie scattered over the table, so one question at a time costs a
+// lookup per stored row. The first such question reads every account's balance by branch
+// before the day in one pass over the company's rows, and the others are answered from it.
+double accountBalance(Session& s, BalanceMemo& memo, double company, const QString& day, double account, double branch)
+{
+    if (memo.accountsDay != day || memo.accountsCompany != company) {
+        memo.byAccountAndBranch.clear();
+        // the stored rows read in the table's order (half the time of the account index's lookups)
+        Statement q(s, "SELECT C.CONTA, IFNULL(S.ID_FILIAL, 0) + 1, SUM(S.SALDO) FROM VORTA_FIS_SALDO_CONTA_DIA S "
+                       "CROSS JOIN VORTA_FIS_CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL "
+                       "WHERE C.CODIGO_EMPRESA = ?1 AND (S.DATA < ?2 OR S.ABERTURA = 1) "
+                       "GROUP BY C.CONTA, IFNULL(S.ID_FILIAL, 0)");
+        q.bind(1, company).bind(2, day);
+        while (q.step())
+            if (!q.isNull(2)) memo.byAccountAndBranch.insert({q.number(0), q.number(1)}, q.number(2));
+        memo.accountsDay = day;
+        memo.accountsCompany = company;
+    }
+    return memo.byAccountAndBranch.value({account, branch}, 0.0);
+}
+
 void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -91,6 +117,7 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         BalanceMemo& memo = s.state<BalanceMemo>();
         if (memo.version != s.dataVersion()) {
             memo.values.clear();
+            memo.accountsDay.clear();
             memo.version = s.dataVersion();
         }
         const QString memoKey = key.join('\x1f');
@@ -99,6 +126,18 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         auto num = [&](Arg a) { return optNumber(argv[a], s); };
         auto date = optText(argv[DataInicial], s);
         if (!date) return sqlite3_result_null(ctx);
+        auto origin = optText(argv[OrigemAnalitica], s);
+
+        // one account of the company at one branch, nothing else narrowing it
+        bool oneAccount = num(Empresa) && num(Filial) && num(Conta) && num(Conta2) && *num(Conta) == *num(Conta2)
+                          && !num(Objeto) && !num(Objeto2) && !origin && !num(CodigoAnalitico) && !num(CodigoAnalitico2)
+                          && !num(ClassificacaoInicial) && !num(ClassificacaoFinal);
+        for (int n = 0; n < 3; ++n) oneAccount = oneAccount && num(Arg(Atributo1 + n)).value_or(0) != 1;
+        if (oneAccount) {
+            const double balance = accountBalance(s, memo, *num(Empresa), *date, *num(Conta), *num(Filial));
+            memo.values.insert(memoKey, balance);
+            return resultNumber(ctx, balance);
+        }
 
         // an opening balance stands before every period, whatever day it was taken on
         QString joins, where = "(S.DATA < :DATA OR S.ABERTURA = 1)";
@@ -112,7 +151,6 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             objects = costObjectsJson(s, num(Objeto), num(Objeto2), num(IncluirFilhos).value_or(0) == 1);
             restrict("IFNULL(S.CODIGO_OBJETO_CUSTO, 0) IN (SELECT value FROM json_each(:OBJETOS))");
         }
-        auto origin = optText(argv[OrigemAnalitica], s);
         if (origin) restrict("S.ORIGEM_ANALITICA = :ORIGEM");
         if (num(CodigoAnalitico)) restrict("IFNULL(S.CODIGO_ANALITICO, 0) >= :ANALITICO");
         if (num(CodigoAnalitico2)) restrict("IFNULL(S.CODIGO_ANALITICO, 0) <= :ANALITICO2");
@@ -160,7 +198,9 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // Resets the state the balance routine keeps between calls, before a ledger query.
 void setSaldoAtual(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    sessionOf(ctx).state<BalanceMemo>().values.clear();
+    BalanceMemo& memo = sessionOf(ctx).state<BalanceMemo>();
+    memo.values.clear();
+    memo.accountsDay.clear();
     sqlite3_result_null(ctx);
 }
 
