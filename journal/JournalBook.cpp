@@ -90,15 +90,18 @@ void JournalBook::run(const JournalRequest& options, JournalRequest::Output outp
     composeHeader();
     to.progress(QString::fromUtf8("Lendo os lançamentos"));
     {
-        // The rows come as the pages need them. The two passes read them once, so all stay (a
-        // second reading could meet the database at another moment and count other pages), and
-        // the read ends with the book, even one left half-way: a read left open keeps an old
-        // view of the database, from which the counters could not be written.
-        const bool forward = output != JournalRequest::Output::Export;
+        // The rows come as the pages need them, those far behind let go (a file takes its pages
+        // once; a preview pages back and keeps them all); an export reads every row first,
+        // unless it takes them as they are read. The pages are laid out once: their count
+        // shows on none of them. The read ends with the book, even one left half-way: a read
+        // left open keeps an old view of the database, from which the counters could not be
+        // written.
+        const int rowsKeptBehind =
+            output == JournalRequest::Output::Export && !to.exportsAsRead() ? 0 : to.rowsKeptBehind();
         auto endReading = base::onExit([&] {
-            if (forward) data.Q_Relatorio.close();
+            if (rowsKeptBehind > 0) data.Q_Relatorio.close();
         });
-        openItems(forward ? std::numeric_limits<int>::max() : 0);
+        openItems(rowsKeptBehind);
         readReleases();
         produce(output, to);
     }

@@ -16,7 +16,7 @@ int Producer::produce(Report& report, Device& device)
     m_cancelled = false;
     const auto stop = [this, &device] { return device.cancelled() || (cancel && cancel()); };
     int total = 0;
-    if (report.twoPass) {
+    if (report.twoPass && report.showsPageCount()) {
         Document scratch;
         Production counting(report, scratch, nullptr, 0, printTime);
         counting.progress = progress;

@@ -1,5 +1,7 @@
 #include "report/Report.h"
 
+#include "report/Elements.h"
+
 namespace report {
 
 SubReport::SubReport(QString name)
@@ -38,6 +40,25 @@ Group* Report::group(const QString& name) const
     for (const auto& g : m_groups)
         if (g->name == name) return g.get();
     return nullptr;
+}
+
+bool Report::showsPageCount()
+{
+    for (Band* b : bands())
+        for (const auto& e : b->elements()) {
+            if (!e->visible) continue;
+            if (e->kind == Element::Kind::SubReport) {
+                if (auto* child = static_cast<SubReport*>(e.get())->child.get(); child && child->showsPageCount())
+                    return true;
+                continue;
+            }
+            if (e->kind != Element::Kind::SystemVariable) continue;
+            const auto variable = static_cast<const SystemVariable*>(e.get())->variable;
+            if (variable == SystemVariable::Variable::PageCount
+                || (variable == SystemVariable::Variable::PageDescription && pageDescription))
+                return true;
+        }
+    return false;
 }
 
 std::vector<Band*> Report::bands()

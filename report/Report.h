@@ -20,7 +20,9 @@ public:
     QString documentName = "Report";
     double pageWidth = 210, pageHeight = 297;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
-    bool twoPass = false; // a first pass counts the pages
+    // A first pass counts the pages, when a visible element shows the count (showsPageCount):
+    // a count no page shows would change no page, and would cost a whole production.
+    bool twoPass = false;
     Pipeline* pipeline = nullptr;
     std::function<void()> beforePrint;      // at the start of every production
     std::function<void()> afterPrintDialog; // when the viewer's print dialog closes, printed or not
@@ -45,6 +47,10 @@ public:
     template <typename T> T* element(const QString& name) { return dynamic_cast<T*>(find(name)); }
 
     double printableWidth() const { return pageWidth - marginLeft - marginRight; }
+
+    // Whether a visible element of its bands (or of a sub-report's) shows the page count: a page
+    // count variable, or a page description when the report describes pages with their count.
+    bool showsPageCount();
 
 private:
     std::vector<std::unique_ptr<Group>> m_groups;
