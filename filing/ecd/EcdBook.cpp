@@ -15,6 +15,7 @@
 #include "report/OutputFile.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <set>
 
 namespace filing::ecd {
@@ -247,6 +248,50 @@ long long entryCount(db::Database& database, const EcdRequest& request)
     return q.field("LANCAMENTOS").asDouble();
 }
 
+// A branch keeps no book of its own: the digital journal is the legal entity's, its head
+// office's.
+void refuseABranch(db::Database& database, double company)
+{
+    db::Query q(database);
+    q.setSql(filingSql("ecd_matriz"));
+    q.param("EMPRESA").value = company;
+    q.open();
+    if (q.isEmpty()) return;
+    throw frame::Failure(QString::fromUtf8("A empresa %1 é filial da empresa %2: o Diário Geral digital é da pessoa "
+                                           "jurídica, com todos os lançamentos da matriz e das filiais; gere-o pela "
+                                           "empresa %2.")
+                             .arg(qlonglong(company))
+                             .arg(qlonglong(q.field("CODIGO_EMPRESA").asDouble())));
+}
+
+// The violations with the causes first: what is wrong in the registry, the chart or an entry,
+// then what it breaks further on (the month's sums, the balances, the statements).
+std::vector<Violation> causesFirst(std::vector<Violation> violations)
+{
+    static const QStringList order = {"Cadastro da empresa",
+                                      "Exercício",
+                                      "Signatários",
+                                      "Naturezas",
+                                      "Plano de contas",
+                                      "Centros de custo",
+                                      "Valores em centavos",
+                                      "Lançamento desbalanceado",
+                                      "Lançamento extemporâneo",
+                                      "Histórico",
+                                      "Encerramento do exercício",
+                                      "Continuidade dos saldos",
+                                      "Movimento do mês",
+                                      "Saldos do mês",
+                                      "Demonstrações"};
+    const auto rank = [](const Violation& v) {
+        const qsizetype at = order.indexOf(v.rule);
+        return at < 0 ? order.size() : at;
+    };
+    std::stable_sort(violations.begin(), violations.end(),
+                     [&](const Violation& a, const Violation& b) { return rank(a) < rank(b); });
+    return violations;
+}
+
 QByteArray amountField(long long cents)
 {
     return amountText(cents);
@@ -265,6 +310,7 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
     if (report::OutputFile::writesInPlace(out.path()))
         throw frame::Failure(QString::fromUtf8("O ECD é gravado num arquivo: ele só toma o lugar do destino depois "
                                                "de conferido inteiro."));
+    refuseABranch(database, request.company);
     const Cursor cursor{progress};
     std::vector<Violation> violations;
     std::shared_ptr<void> view = database.isServer() ? nullptr : database.holdReadView();
@@ -299,9 +345,23 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
         for (const auto& [key, b] : month.balances)
             if (key.costCentre >= 0) usedCentres.insert(key.costCentre);
     const std::vector<History> costCentres = usedCostCentres(database, usedCentres);
+    for (double code : usedCentres)
+        if (std::none_of(costCentres.begin(), costCentres.end(),
+                         [&](const History& c) { return c.code == QString::number(qlonglong(code)); }))
+            violations.push_back({QString::fromUtf8("Centros de custo"), "I100",
+                                  QString::fromUtf8("centro de custo %1").arg(qlonglong(code)),
+                                  QString::fromUtf8("há saldos ou lançamentos nele, mas ele não está cadastrado em "
+                                                    "VORTA_GER.OBJETO_CUSTO")});
     std::vector<const ChartAccount*> detailed; // the analytical accounts with a statement line (I052)
     for (const ChartAccount* a : accounts)
         if (!a->synthetic && detailLineOf(statementLines, *a)) detailed.push_back(a);
+    // a detail line none of the file's accounts adds to has no I052 to stand for: it goes
+    QSet<QString> detailCodes;
+    for (const ChartAccount* a : detailed) detailCodes.insert(detailLineOf(statementLines, *a)->code);
+    for (auto* statement : {&statements.balanceSheet, &statements.income})
+        std::erase_if(*statement, [&](const StatementValue& v) {
+            return v.line->type == "D" && !detailCodes.contains(v.line->code) && v.start == 0 && v.end == 0;
+        });
     std::vector<std::pair<BalanceKey, long long>> results; // I355
     if (closingDay.isValid())
         for (const auto& [key, cents] : balances.beforeClosing()) {
@@ -388,11 +448,14 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
                          facts.registeredOn.isValid() ? dayText(facts.registeredOn) : QByteArray(), "",
                          text(facts.municipality), facts.yearEnd.isValid() ? dayText(facts.yearEnd) : QByteArray()});
     const QDate accountsSince = facts.yearStart.isValid() ? facts.yearStart : request.from;
-    for (const ChartAccount* a : accounts)
+    for (const ChartAccount* a : accounts) {
         lines.write("I050", {dayText(a->included.isValid() && a->included <= request.to ? a->included : accountsSince),
                              a->nature.toLatin1(), a->synthetic ? "S" : "A", QByteArray::number(a->level),
                              text(a->classification), text(a->parent), text(a->description)});
-    for (const ChartAccount* a : detailed) lines.write("I052", {"", text(detailLineOf(statementLines, *a)->code)});
+        // an account's statement line is its child record: right under it
+        if (const StatementLine* line = a->synthetic ? nullptr : detailLineOf(statementLines, *a))
+            lines.write("I052", {"", text(line->code)});
+    }
     for (const History& h : histories) lines.write("I075", {text(h.code), text(h.description)});
     for (const History& c : costCentres)
         lines.write("I100", {dayText(accountsSince), text(c.code), text(c.description)});
@@ -410,7 +473,7 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
 
     const long long items = std::max(1LL, balances.items());
     const EntriesWritten entries = writeEntries(
-        database, request.company, request.from, request.to, chart, historyCodes, lines,
+        database, request.company, request.from, request.to, closingDay, chart, historyCodes, lines,
         [&](long long done) {
             cursor.step(QString::fromUtf8("Gravando os lançamentos: %L1 de %L2 itens").arg(done).arg(items),
                         10 + int(85 * done / items));
@@ -483,7 +546,7 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
     lines.write("9999", {QByteArray::number(lines.lines() + 1)});
 
     lines.flush();
-    if (!violations.empty()) throw EcdRefused(std::move(violations));
+    if (!violations.empty()) throw EcdRefused(causesFirst(std::move(violations)));
     if (lines.lines() != total || lines.count("I200") != entries.entries || lines.count("I250") != entries.items)
         throw frame::Failure(QString::fromUtf8("Os lançamentos mudaram enquanto o ECD era gravado (%1 linhas "
                                                "previstas, %2 gravadas): gere-o de novo.")

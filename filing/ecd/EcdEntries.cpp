@@ -39,9 +39,10 @@ QString joined(const QStringList& parts)
 class Writer
 {
 public:
-    Writer(const QDate& from, const Chart& chart, const QSet<QString>& histories, EcdLines& lines,
-           std::vector<Violation>& violations)
-        : m_from(from), m_chart(chart), m_histories(histories), m_lines(lines), m_violations(violations)
+    Writer(const QDate& from, const QDate& closingDay, const Chart& chart, const QSet<QString>& histories,
+           EcdLines& lines, std::vector<Violation>& violations)
+        : m_from(from), m_closingDay(closingDay), m_chart(chart), m_histories(histories), m_lines(lines),
+          m_violations(violations)
     {}
 
     void start(db::Query& q, Entry& e)
@@ -86,6 +87,24 @@ public:
             wrong(e, QString::fromUtf8("Lançamento extemporâneo"),
                   QString::fromUtf8("a data original (LIVROS.ESPECIE_LANCAMENTO.DATA_ORIGINAL) deve ser anterior "
                                     "ao início do período"));
+        if (e.kind == "E" && e.day != m_closingDay)
+            wrong(e, QString::fromUtf8("Encerramento do exercício"),
+                  m_closingDay.isValid()
+                      ? QString::fromUtf8("lançamento de encerramento (espécie E) fora do último dia do exercício, "
+                                          "%1: o livro traz um só encerramento, o do exercício")
+                            .arg(m_closingDay.toString("dd/MM/yyyy"))
+                      : QString::fromUtf8("lançamento de encerramento (espécie E) num período em que o exercício "
+                                          "não termina: o encerramento vai no livro que contém o último dia do "
+                                          "exercício"));
+        if (e.kind == "X")
+            for (const Item& i : e.items)
+                if (i.account && i.account->nature == nature::result) {
+                    wrong(e, QString::fromUtf8("Lançamento extemporâneo"),
+                          QString::fromUtf8("item na conta de resultado %1: um lançamento extemporâneo não move "
+                                            "contas de resultado")
+                              .arg(i.account->classification));
+                    break;
+                }
         m_lines.write("I200", {fieldText(QString::number(qlonglong(e.id))), dayText(e.day), amountText(debits), kind,
                                e.kind == "X" && e.original.isValid() ? dayText(e.original) : QByteArray()});
         const int month = (e.day.year() - m_from.year()) * 12 + e.day.month() - m_from.month();
@@ -115,7 +134,7 @@ private:
              QString::fromUtf8("lançamento %1 de %2").arg(qlonglong(e.id)).arg(e.day.toString("dd/MM/yyyy")), text});
     }
 
-    QDate m_from;
+    QDate m_from, m_closingDay;
     const Chart& m_chart;
     const QSet<QString>& m_histories;
     EcdLines& m_lines;
@@ -125,11 +144,12 @@ private:
 } // namespace
 
 EntriesWritten writeEntries(db::Database& database, double company, const QDate& from, const QDate& to,
-                            const Chart& chart, const QSet<QString>& histories, EcdLines& lines,
-                            const std::function<void(long long items)>& itemDone, std::vector<Violation>& violations)
+                            const QDate& closingDay, const Chart& chart, const QSet<QString>& histories,
+                            EcdLines& lines, const std::function<void(long long items)>& itemDone,
+                            std::vector<Violation>& violations)
 {
     EntriesWritten out;
-    Writer writer(from, chart, histories, lines, violations);
+    Writer writer(from, closingDay, chart, histories, lines, violations);
     db::Query q(database);
     q.setSql(filingSql("ecd_lancamentos"));
     q.param("EMPRESA").value = company;

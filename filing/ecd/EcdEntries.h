@@ -25,10 +25,13 @@ struct EntriesWritten
 
 // Writes each entry of the period (I200) with its items (I250), read in the journal's order as
 // they come, and checks each one: debits equal credits, amounts in cents, analytical accounts of
-// the chart, a history, the day of an extemporaneous entry. `histories` the standard histories
-// the file lists (I075); `itemDone` is told every item written and answers true to cancel.
+// the chart, a history, the day of an extemporaneous entry and its accounts (none of result), a
+// closing entry on the fiscal year's last day (`closingDay`, invalid when it lies outside the
+// period). `histories` the standard histories the file lists (I075); `itemDone` is told every
+// item written.
 EntriesWritten writeEntries(db::Database& database, double company, const QDate& from, const QDate& to,
-                            const Chart& chart, const QSet<QString>& histories, EcdLines& lines,
-                            const std::function<void(long long items)>& itemDone, std::vector<Violation>& violations);
+                            const QDate& closingDay, const Chart& chart, const QSet<QString>& histories,
+                            EcdLines& lines, const std::function<void(long long items)>& itemDone,
+                            std::vector<Violation>& violations);
 
 } // namespace filing::ecd

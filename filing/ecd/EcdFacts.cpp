@@ -91,7 +91,9 @@ void signerFacts(db::Database& database, double company, EcdFacts& facts, std::v
         const QString who = s.name.isEmpty() ? QString::fromUtf8("signatário sem nome") : s.name;
         if (const QString problem = reg::cpfOrCnpjProblem(s.number); !problem.isEmpty())
             wrong(who, problem + " (CPF_CNPJ)");
-        if (s.code.size() != 3 || !s.code.front().isDigit())
+        static const QStringList signerCodes = {"001", "203", "204", "205", "206", "207", "220", "222", "223", "226",
+                                                "309", "312", "313", "315", "401", "801", "900", "940", "999"};
+        if (!signerCodes.contains(s.code))
             wrong(who, QString::fromUtf8("código de qualificação \"%1\" fora da tabela (900 contador, 205 "
                                          "administrador, 203 diretor...)")
                            .arg(s.code));
@@ -105,6 +107,12 @@ void signerFacts(db::Database& database, double company, EcdFacts& facts, std::v
                       QString::fromUtf8("o contador precisa de CRC, UF do CRC, e-mail e telefone em %1").arg(table));
             if (s.legalRepresentative)
                 wrong(who, QString::fromUtf8("o contador não pode ser o responsável legal (RESPONSAVEL_LEGAL)"));
+            if (const QString q = s.qualification.toUpper(); q != "CONTADOR" && q != "CONTABILISTA")
+                wrong(who, QString::fromUtf8("a qualificação do código 900 é \"Contador\" ou \"Contabilista\", não "
+                                             "\"%1\"")
+                               .arg(s.qualification));
+            if (!s.crcState.isEmpty() && reg::stateCode(s.crcState) == 0)
+                wrong(who, QString::fromUtf8("UF do CRC \"%1\" não é a sigla de um estado").arg(s.crcState));
         } else {
             ++others;
         }
@@ -171,6 +179,10 @@ void numberTheBook(db::Database& database, const EcdRequest& request, EcdFacts& 
                                                    "ela substitui.")
                                      .arg(request.from.toString("dd/MM/yyyy"), request.to.toString("dd/MM/yyyy"),
                                           request.substituteHash));
+        if (replaced->from != request.from || replaced->to != request.to)
+            throw frame::Failure(QString::fromUtf8("A escrituração substituta cobre o mesmo período do arquivo que ela "
+                                                   "substitui: de %1 a %2.")
+                                     .arg(replaced->from.toString("dd/MM/yyyy"), replaced->to.toString("dd/MM/yyyy")));
         if (!request.bookNumber) {
             facts.number = replaced->number;
             return;

@@ -145,8 +145,8 @@ EcdStatements EcdStatements::compute(const Chart& chart, const StatementLines& l
     if (start != 0 || end != 0)
         b.wrong("J100", QString::fromUtf8("balanço"),
                 QString::fromUtf8("o ativo difere do passivo mais o patrimônio líquido em %1 no início do exercício e "
-                                  "em %2 no fim: os saldos de abertura não se equilibram, ou há contas sem natureza "
-                                  "de balanço")
+                                  "em %2 no fim (um saldo de abertura sem contrapartida, um lançamento desbalanceado, "
+                                  "um resultado não encerrado ou uma conta de balanço sem natureza)")
                     .arg(money(start), money(end)));
     return out;
 }

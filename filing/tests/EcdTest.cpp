@@ -27,7 +27,7 @@ TEST_F(EcdTest, TheSmallCompanysYearByteForByte)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(file);
     }
-    EXPECT_EQ(file, testing::golden());
+    EXPECT_EQ(QString::fromLatin1(file), QString::fromLatin1(testing::golden()));
     // the journal's counter holds volume 2 with 40 pages: the digital book is the next number
     EXPECT_EQ(summary.number, 3);
     EXPECT_EQ(summary.entries, 5);
@@ -107,6 +107,22 @@ TEST(EcdChecks, EachBrokenRuleIsListedAndNothingIsWritten)
         {"a closing entry not marked as one", "DELETE FROM LIVROS_ESPECIE_LANCAMENTO",
          "[Encerramento do exercício] I350 31/12/2025: as contas de resultado foram zeradas por lançamentos que não "
          "estão marcados como encerramento"},
+        {"a closing entry before the fiscal year's end", "INSERT INTO LIVROS_ESPECIE_LANCAMENTO VALUES (4, 'E', NULL)",
+         "[Encerramento do exercício] I200 lançamento 4 de 01/02/2025: lançamento de encerramento (espécie E) fora "
+         "do último dia do exercício, 31/12/2025"},
+        {"an extemporaneous entry on a result account",
+         "INSERT INTO LIVROS_ESPECIE_LANCAMENTO VALUES (4, 'X', '2024-06-01 00:00:00')",
+         "[Lançamento extemporâneo] I200 lançamento 4 de 01/02/2025: item na conta de resultado 3.01.01.001"},
+        {"a cost centre the suite does not list",
+         "UPDATE VORTA_FIS_ITEM_LANCAMENTO_CONTABIL SET CODIGO_OBJETO_CUSTO = 99 WHERE ID_ITEM_LANCAMENTO IN (41, 42); "
+         "UPDATE VORTA_FIS_SALDO_CONTA_DIA SET CODIGO_OBJETO_CUSTO = 99 WHERE CODIGO_OBJETO_CUSTO = 20",
+         "[Centros de custo] I100 centro de custo 99: há saldos ou lançamentos nele"},
+        {"an accountant qualified as something else",
+         "UPDATE LIVROS_SIGNATARIO SET QUALIFICACAO = 'ADMINISTRADOR', UF_CRC = 'XX' WHERE ID_SIGNATARIO = 1",
+         "[Signatários] J930 MARIANA COSTA LIMA: a qualificação do código 900 é \"Contador\""},
+        {"a signer's code outside the table",
+         "UPDATE LIVROS_SIGNATARIO SET CODIGO_QUALIFICACAO = '123' WHERE ID_SIGNATARIO = 2",
+         "[Signatários] J930 JOÃO ALVES PEREIRA: código de qualificação \"123\" fora da tabela"},
         {"an extemporaneous entry without its original day",
          "INSERT INTO LIVROS_ESPECIE_LANCAMENTO VALUES (1, 'X', NULL)",
          "[Lançamento extemporâneo] I200 lançamento 1 de 10/01/2025"},
@@ -172,6 +188,19 @@ TEST_F(EcdTest, RefusesAPeriodOfBrokenMonthsOrYears)
 
 // Part of the year: no year-end records, and the I155 of a month without movement carries the
 // balances on.
+TEST_F(EcdTest, ABranchHasNoDigitalJournalOfItsOwn)
+{
+    EcdRequest branch;
+    branch.company = 3;
+    try {
+        write(branch);
+        ADD_FAILURE() << "written";
+    } catch (const frame::Failure& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("A empresa 3 é filial da empresa 1")))
+            << e.message().toStdString();
+    }
+}
+
 TEST_F(EcdTest, AQuarterHasNoYearEndRecords)
 {
     EcdRequest r;
@@ -199,7 +228,7 @@ TEST_F(EcdTest, OneSeriesWithThePaperJournalRecordedWithTheFile)
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("já foi entregue no Diário Geral digital (ECD) nº 3")))
             << e.message().toStdString();
     }
-    EXPECT_EQ(written(), testing::golden()); // the delivered file untouched
+    EXPECT_EQ(QString::fromLatin1(written()), QString::fromLatin1(testing::golden())); // the delivered file untouched
     // a substitute names the file it replaces, and keeps its number
     r.substituteHash = first.hash.toLower();
     const EcdSummary substitute = write(r);
@@ -210,6 +239,19 @@ TEST_F(EcdTest, OneSeriesWithThePaperJournalRecordedWithTheFile)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LIVROS_LIVRO_ENTREGUE"), "2");
     r.substituteHash = QString(40, 'A');
     EXPECT_THROW(write(r), frame::Failure);
+    // a substitute covers the period of the file it replaces
+    EcdRequest quarter = r;
+    quarter.to = QDate(2025, 3, 31);
+    quarter.substituteHash = substitute.hash;
+    try {
+        write(quarter);
+        ADD_FAILURE() << "written";
+    } catch (const frame::Failure& e) {
+        EXPECT_TRUE(
+            e.message().contains(QString::fromUtf8("mesmo período do arquivo que ela substitui: de 01/01/2025 a "
+                                                   "31/12/2025")))
+            << e.message().toStdString();
+    }
 
     // the paper journal's next volume takes the number after the digital one; a number used is refused
     EXPECT_TRUE(forms::volumeClosed(database, 1, forms::book::journal, 3));

@@ -47,7 +47,7 @@ TEST_F(GeraEcdWindowTest, WritesTheFileTheCommandWrites)
     EXPECT_EQ(window->CB_Empresa->currentText(), "1 - ALFA COMERCIO LTDA");
     window->CB_Registrar->setChecked(true);
     window->B_Gera->click();
-    EXPECT_EQ(written(), testing::golden());
+    EXPECT_EQ(QString::fromLatin1(written()), QString::fromLatin1(testing::golden()));
     EXPECT_TRUE(window->L_Resultado->text().contains(QString::fromUtf8("Diário Geral digital nº 3, 5 lançamentos")))
         << window->L_Resultado->text().toStdString();
     EXPECT_TRUE(window->L_Resultado->text().contains("registrado como entregue"));
@@ -60,7 +60,7 @@ TEST_F(GeraEcdWindowTest, WritesTheFileTheCommandWrites)
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].contains(QString::fromUtf8("Diário Geral digital (ECD) nº 3")))
         << ui.messages[0].toStdString();
-    EXPECT_EQ(written(), testing::golden());
+    EXPECT_EQ(QString::fromLatin1(written()), QString::fromLatin1(testing::golden()));
 }
 
 TEST_F(GeraEcdWindowTest, ListsWhatBreaksTheRulesAndPrintsTheList)
