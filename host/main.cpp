@@ -10,11 +10,13 @@
 #include "host/LedgerCommand.h"
 #include "host/SignCommand.h"
 #include "host/SqlCommand.h"
+#include "report/OutputFile.h"
 #include "server/SqlExec.h"
 
 #include <QApplication>
 #include <QStringDecoder>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,8 +50,18 @@ int firstArgumentNotUtf8(int argc, char** argv)
 
 } // namespace
 
+// Ctrl+C, a closed terminal or a kill: the files being written go, then the signal ends the
+// program as it would have (a temporary file left would be a half-written book beside its place).
+extern "C" void stopOnSignal(int signal)
+{
+    report::OutputFile::removeUnfinished();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 int main(int argc, char** argv)
 {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, stopOnSignal);
     if (const int bad = firstArgumentNotUtf8(argc, argv)) {
         std::fprintf(stderr,
                      "livros: o argumento %d não é texto UTF-8 (um nome de arquivo com bytes de outra codificação?); "

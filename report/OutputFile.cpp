@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -49,7 +51,36 @@ QString resolvedTarget(const QString& path)
     return canonical.isEmpty() ? QFileInfo(info.symLinkTarget()).absoluteFilePath() : canonical; // a dangling link
 }
 
+// The names of the temporary files being written, for a signal's handler: C strings in fixed
+// slots, read without a lock or an allocation.
+constexpr int unfinishedSlots = 64;
+std::atomic<char*> unfinished[unfinishedSlots];
+
+int track(const QByteArray& name)
+{
+    char* copy = ::strdup(name.constData());
+    for (int i = 0; copy && i < unfinishedSlots; ++i) {
+        char* empty = nullptr;
+        if (unfinished[i].compare_exchange_strong(empty, copy)) return i;
+    }
+    std::free(copy);
+    return -1;
+}
+
+void untrack(int& slot)
+{
+    if (slot < 0) return;
+    std::free(unfinished[slot].exchange(nullptr));
+    slot = -1;
+}
+
 } // namespace
+
+void OutputFile::removeUnfinished() noexcept
+{
+    for (auto& name : unfinished)
+        if (const char* path = name.load()) ::unlink(path);
+}
 
 bool OutputFile::writesInPlace(const QString& path)
 {
@@ -87,6 +118,7 @@ OutputFile::OutputFile(const QString& path) : m_path(path)
             }
         }
         if (m_fd < 0) throw std::runtime_error(writeFailure(path, reason(EEXIST)).toStdString());
+        m_slot = track(encoded(m_temporary));
         if (exists) (void)::fchmod(m_fd, existing.st_mode & 07777);
     }
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -96,6 +128,7 @@ OutputFile::~OutputFile()
 {
     if (m_fd >= 0 && m_ownsDescriptor) ::close(m_fd);
     if (!m_temporary.isEmpty()) ::unlink(encoded(m_temporary).constData());
+    untrack(m_slot);
 }
 
 qint64 OutputFile::writeData(const char* data, qint64 size)
@@ -157,6 +190,7 @@ void OutputFile::place()
     if (m_temporary.isEmpty()) return;
     if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0) fail(reason(errno));
     m_temporary.clear();
+    untrack(m_slot);
     // the new name on the disk too
     const int folder = ::open(encoded(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {

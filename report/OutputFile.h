@@ -41,6 +41,10 @@ public:
     // file written in place, which cannot be read back.
     QByteArray readBack() const;
 
+    // Removes the temporary files of the output files not finished yet. Safe in a signal's
+    // handler: a program stopped by a signal leaves no half-written file beside its targets.
+    static void removeUnfinished() noexcept;
+
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
@@ -50,6 +54,7 @@ private:
     QString m_target;    // the file replaced: the path, or the file its links name
     QString m_temporary; // beside the target; empty when written in place
     int m_fd = -1;
+    int m_slot = -1; // where the temporary file's name waits for removeUnfinished
     bool m_ownsDescriptor = true;
     bool m_completed = false;
     QString m_failure; // the first failed write, as the user reads it

@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -458,6 +460,47 @@ TEST_F(NothingLostTest, BooksAndDemoDatabasesWriteThroughLinksAndReplaceOnlyWhen
     EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
     EXPECT_EQ(digest(path), before);
     EXPECT_EQ(filesBeside(), files);
+}
+
+} // namespace
+
+namespace {
+
+// Stopped by a signal half-way, a book leaves the previous file as it was and nothing of its own.
+TEST(StoppedBook, ASignalLeavesThePreviousFileAndNoTemporaryOne)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("demo.db");
+    ASSERT_EQ(livros({"demo-db", demo}).code, 0);
+    const QString out = dir.filePath("livros");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString book = out + "/diario.pdf";
+    {
+        QFile previous(book);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("the previous book");
+    }
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QProcess p;
+        p.start(LIVROS_EXECUTABLE, {"journal", "--db", demo, "--company", "1", "--from", "01/01/2025", "--to",
+                                    "31/12/2026", "--branches", "0,1,2,4", "--pdf", book});
+        ASSERT_TRUE(p.waitForStarted());
+        // stopped once its temporary file is there, writing
+        bool writing = false;
+        for (int i = 0; i < 2000 && !writing && p.state() == QProcess::Running; ++i) {
+            writing = QDir(out).entryList(QDir::Files | QDir::Hidden).size() > 1;
+            if (!writing) QThread::msleep(2);
+        }
+        if (!writing) GTEST_SKIP() << "the book was written before it could be stopped";
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"diario.pdf"});
+        QFile previous(book);
+        ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+        EXPECT_EQ(previous.readAll(), "the previous book");
+    }
 }
 
 } // namespace
