@@ -1,14 +1,16 @@
-// How long the ledger window takes from the click on "Visualiza" to the first page of the
-// preview on screen, on the offscreen platform, for one company's period of the benchmark's
-// database. The preview is closed as soon as its first page shows.
+// How long the ledger window (or the journal's, with --journal) takes from the click on
+// "Visualiza" to the first page of the preview on screen, on the offscreen platform, for one
+// company's period of the benchmark's database. The preview is closed as soon as its first page
+// shows.
 //
-//   preview_bench DB [--from DD/MM/YYYY] [--to DD/MM/YYYY]
+//   preview_bench DB [--from DD/MM/YYYY] [--to DD/MM/YYYY] [--journal]
 
 #include "forms/MaskedDateEdit.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
 #include "frame/DataModule.h"
 #include "frame/Toolkit.h"
+#include "journal/TF_RelDiarioGeral.h"
 #include "ledger/TF_RelRazaoContabil.h"
 #include "report/PageViewer.h"
 #include "server/SqlExec.h"
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -33,7 +36,7 @@ int main(int argc, char** argv)
     };
     const QDate from = date("--from", "01/01/2025"), to = date("--to", "31/12/2025");
     if (!QFileInfo::exists(args.value(0)) || !from.isValid() || !to.isValid()) {
-        std::fprintf(stderr, "usage: preview_bench DB [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n");
+        std::fprintf(stderr, "usage: preview_bench DB [--from DD/MM/YYYY] [--to DD/MM/YYYY] [--journal]\n");
         return 2;
     }
     sqlite3* db = server::openSession(args.value(0));
@@ -41,11 +44,24 @@ int main(int argc, char** argv)
     frame::TDataModule_Library module;
     module.adopt(db);
     module.SetEmpresa(1);
-    ledger::TF_RelRazaoContabil window;
-    window.show();
-    window.AdrockDateTimeEdit1->setDate(from);
-    window.AdrockDateTimeEdit2->setDate(to);
-    window.NumEdit7->setValue(999999999);
+    std::unique_ptr<QDialog> window;
+    QToolButton* visualiza = nullptr;
+    if (args.contains("--journal")) {
+        auto* journal = new journal::TF_RelDiarioGeral;
+        window.reset(journal);
+        journal->show();
+        journal->AdrockDateTimeEdit1->setDate(from);
+        journal->AdrockDateTimeEdit2->setDate(to);
+        visualiza = journal->B_Visualiza;
+    } else {
+        auto* ledger = new ledger::TF_RelRazaoContabil;
+        window.reset(ledger);
+        ledger->show();
+        ledger->AdrockDateTimeEdit1->setDate(from);
+        ledger->AdrockDateTimeEdit2->setDate(to);
+        ledger->NumEdit7->setValue(999999999);
+        visualiza = ledger->B_Visualiza;
+    }
 
     QElapsedTimer clock;
     qint64 firstPage = -1;
@@ -58,10 +74,10 @@ int main(int argc, char** argv)
     });
     watch.start(5);
     clock.start();
-    window.B_Visualiza->click();
+    visualiza->click();
     std::printf("preview of %s to %s: first page on screen %.2f s after the click\n",
                 qPrintable(from.toString("dd/MM/yyyy")), qPrintable(to.toString("dd/MM/yyyy")), firstPage / 1000.0);
-    window.close();
+    window->close();
     module.Database1.close();
     server::closeSession(db);
     return firstPage < 0 ? 1 : 0;
