@@ -137,6 +137,12 @@ TF_GeraECD::TF_GeraECD(QWidget* parent) : TF_Single_Form5(parent)
     layout->addWidget(L_Resultado);
     layout->addWidget(TB_Problemas, 1);
     E_Arquivo->setText(QString("ecd-%1.txt").arg(lastYear));
+
+    // Tab and Enter go down the fields as they read; the window opens on the first
+    const QList<QWidget*> order = {CB_Empresa, E_DataInicial, E_DataFinal,       E_NumeroLivro, E_Arquivo,
+                                   B_Arquivo,  CB_Registrar,  E_HashSubstituido, TB_Problemas};
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    CB_Empresa->setFocus();
 }
 
 TF_GeraECD::~TF_GeraECD()
