@@ -66,11 +66,7 @@ EcdBalances EcdBalances::load(db::Database& database, double company, const Char
                             : opening;
 
     db::Query q(database);
-    q.setSql(filingSql("ecd_movimento_diario"));
-    q.param("EMPRESA").value = company;
-    q.param("DATA_INICIAL").value = from;
-    q.param("DATA_FINAL").value = to;
-    q.readForward(0);
+    setCompanyPeriod(q, "ecd_movimento_diario", company, from, to);
     q.open();
     std::map<BalanceKey, long long> throughClosing = opening;
     for (q.first(); !q.eof(); q.next()) {

@@ -212,10 +212,7 @@ struct History
 std::vector<History> usedHistories(db::Database& database, const EcdRequest& request)
 {
     db::Query q(database);
-    q.setSql(filingSql("ecd_historicos"));
-    q.param("EMPRESA").value = request.company;
-    q.param("DATA_INICIAL").value = request.from;
-    q.param("DATA_FINAL").value = request.to;
+    setCompanyPeriod(q, "ecd_historicos", request.company, request.from, request.to);
     q.open();
     std::vector<History> out;
     for (q.first(); !q.eof(); q.next())
@@ -240,10 +237,7 @@ std::vector<History> usedCostCentres(db::Database& database, const std::set<doub
 long long entryCount(db::Database& database, const EcdRequest& request)
 {
     db::Query q(database);
-    q.setSql(filingSql("ecd_quantidade_lancamentos"));
-    q.param("EMPRESA").value = request.company;
-    q.param("DATA_INICIAL").value = request.from;
-    q.param("DATA_FINAL").value = request.to;
+    setCompanyPeriod(q, "ecd_quantidade_lancamentos", request.company, request.from, request.to);
     q.open();
     return q.field("LANCAMENTOS").asDouble();
 }

@@ -151,11 +151,8 @@ EntriesWritten writeEntries(db::Database& database, double company, const QDate&
     EntriesWritten out;
     Writer writer(from, closingDay, chart, histories, lines, violations);
     db::Query q(database);
-    q.setSql(filingSql("ecd_lancamentos"));
-    q.param("EMPRESA").value = company;
-    q.param("DATA_INICIAL").value = from;
-    q.param("DATA_FINAL").value = to;
-    q.readForward(1);
+    setCompanyPeriod(q, "ecd_lancamentos", company, from, to);
+    q.readForward(1); // written once, from the first row to the last
     q.open();
     Entry entry;
     for (q.first(); !q.eof(); q.next()) {
