@@ -5,11 +5,14 @@
 #include "host/tests/RunLivros.h"
 #include "server/testing/ThrowawayPostgres.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -225,6 +228,69 @@ TEST_F(ServerBackendTest, TwoUsersPrintingAtOnceNeverShareAPageNumber)
                                    "AND DATA_FINAL >= TO_DATE('01/01/2025')"});
     ASSERT_EQ(stored.code, 0) << stored.err.toStdString();
     EXPECT_EQ(stored.out.split('\n').value(1).toInt(), *std::max_element(used.begin(), used.end()));
+}
+
+} // namespace
+
+namespace {
+
+// The server stopped at once in the middle of a numbered book: the book fails with a message
+// that says why, the previous file and the counters stay as they were, and once the server is
+// back the next book works without restarting anything.
+TEST(ServerFault, AServerStoppedMidBookLeavesThePreviousFileAndTheCounters)
+{
+    server::testing::ThrowawayPostgres& pg = server::testing::ThrowawayPostgres::instance();
+    const QString server = pg.freshDatabase();
+    ASSERT_EQ(livros({"demo-db", server}).code, 0);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("diario.pdf");
+    {
+        QFile previous(book);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("the previous book");
+    }
+    const auto counters = [&] {
+        return livros({"sql", "--db", server,
+                       "SELECT NUMERO_LIVRO || '/' || ULTIMA_PAGINA FROM VORTA_FIS.CONFIGURACAO_EXERCICIO "
+                       "WHERE CODIGO_EMPRESA = 1 ORDER BY DATA_INICIO"})
+            .out;
+    };
+    const QString before = counters();
+    const QStringList print{"journal",           "--db",  server,       "--company",  "1",       "--from",
+                            "01/01/2025",        "--to",  "31/12/2026", "--branches", "0,1,2,4", "--numbering",
+                            "--write-numbering", "--pdf", book};
+    QProcess p;
+    p.start(LIVROS_EXECUTABLE, print);
+    ASSERT_TRUE(p.waitForStarted());
+    bool writing = false; // its pages under way: the temporary file is there and growing
+    for (int i = 0; i < 3000 && !writing && p.state() == QProcess::Running; ++i) {
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+            writing = writing || (f.fileName().startsWith(".diario.pdf") && f.size() > 100000);
+        if (!writing) QThread::msleep(2);
+    }
+    if (!writing) {
+        p.waitForFinished(60000);
+        GTEST_SKIP() << "the book was done before the server could be stopped";
+    }
+    pg.stopAtOnce();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    pg.start();
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(err.contains(QString::fromUtf8("A conexão com o servidor caiu"))) << err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"diario.pdf"});
+    QFile previous(book);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), "the previous book");
+    previous.close();
+    EXPECT_EQ(counters(), before);
+
+    // the next book, the server back, with nothing restarted
+    const Outcome again =
+        livros({"journal", "--db", server, "--company", "1", "--from", "01/11/2026", "--to", "30/11/2026", "--branches",
+                "0,1,2,4", "--numbering", "--write-numbering", "--pdf", book});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_NE(counters(), before);
 }
 
 } // namespace
