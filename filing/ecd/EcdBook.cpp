@@ -110,15 +110,22 @@ long long entryCount(db::Database& database, const EcdRequest& request)
     return q.field("LANCAMENTOS").asDouble();
 }
 
-// A branch keeps no book of its own: the digital journal is the legal entity's, its head
-// office's.
-void refuseABranch(db::Database& database, double company)
+// The company as the books take it: one of the user's companies, and not a branch (a branch keeps
+// no book of its own: the digital journal is the legal entity's, its head office's).
+void refuseACompanyNotPermitted(db::Database& database, double company)
 {
+    db::Query permitted(database);
+    permitted.setSql(filingSql("ecd_empresas"));
+    permitted.open();
+    for (permitted.first(); !permitted.eof(); permitted.next())
+        if (permitted.field("CODIGO_EMPRESA").asDouble() == company) return;
     db::Query q(database);
     q.setSql(filingSql("ecd_matriz"));
     q.param("EMPRESA").value = company;
     q.open();
-    if (q.isEmpty()) return;
+    if (q.isEmpty())
+        throw frame::Failure(
+            QString::fromUtf8("Empresa %1 não encontrada entre as empresas permitidas.").arg(qlonglong(company)));
     throw frame::Failure(QString::fromUtf8("A empresa %1 é filial da empresa %2: o Diário Geral digital é da pessoa "
                                            "jurídica, com todos os lançamentos da matriz e das filiais; gere-o pela "
                                            "empresa %2.")
@@ -139,7 +146,7 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
     if (report::OutputFile::writesInPlace(out.path()))
         throw frame::Failure(QString::fromUtf8("O ECD é gravado num arquivo: ele só toma o lugar do destino depois "
                                                "de conferido inteiro."));
-    refuseABranch(database, request.company);
+    refuseACompanyNotPermitted(database, request.company);
     const Cursor cursor{progress};
     std::vector<Violation> violations;
     std::shared_ptr<void> view = database.isServer() ? nullptr : database.holdReadView();

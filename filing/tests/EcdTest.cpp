@@ -188,17 +188,21 @@ TEST_F(EcdTest, RefusesAPeriodOfBrokenMonthsOrYears)
 
 // Part of the year: no year-end records, and the I155 of a month without movement carries the
 // balances on.
-TEST_F(EcdTest, ABranchHasNoDigitalJournalOfItsOwn)
+TEST_F(EcdTest, OnlyTheUsersCompaniesAndNoBranchHaveADigitalJournal)
 {
-    EcdRequest branch;
-    branch.company = 3;
-    try {
-        write(branch);
-        ADD_FAILURE() << "written";
-    } catch (const frame::Failure& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8("A empresa 3 é filial da empresa 1")))
-            << e.message().toStdString();
+    for (const auto& [company, said] : {std::pair{3, "A empresa 3 é filial da empresa 1"},
+                                        std::pair{4, "Empresa 4 não encontrada entre as empresas permitidas"},
+                                        std::pair{9, "Empresa 9 não encontrada entre as empresas permitidas"}}) {
+        EcdRequest request;
+        request.company = company;
+        try {
+            write(request);
+            ADD_FAILURE() << "written for " << company;
+        } catch (const frame::Failure& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(said))) << e.message().toStdString();
+        }
     }
+    EXPECT_FALSE(QFile::exists(target()));
 }
 
 TEST_F(EcdTest, AQuarterHasNoYearEndRecords)
