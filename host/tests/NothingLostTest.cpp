@@ -197,8 +197,8 @@ TEST_F(NothingLostTest, AFullDiskLeavesThePreviousBookAndTheCountersAsTheyWere)
 
 // The disk filling during the very last writes of a file: at every size of room from 17 KiB
 // short of the file's end up to its end, the file fails whole and the counters stay. (The file's
-// size is known to a byte or so: the print time's digits choose the PDF's glyphs, and the
-// numbered book prints its page numbers; the room right at the end is left out.)
+// size is known to a few hundred bytes: the print time's digits choose the glyphs the PDF
+// embeds, and the numbered book prints its page numbers; the room right at the end is left out.)
 TEST_F(NothingLostTest, ADiskThatFillsAtTheFilesEndFailsTheFileWhole)
 {
     const int lastPage = storedLastPage();
@@ -228,7 +228,7 @@ TEST_F(NothingLostTest, ADiskThatFillsAtTheFilesEndFailsTheFileWhole)
         }
         const Outcome fits = onAFullDisk(january() << output << book, blocks + 1);
         EXPECT_EQ(fits.code, 0) << fits.err.toStdString();
-        EXPECT_NEAR(double(QFileInfo(book).size()), double(size), 64);
+        EXPECT_NEAR(double(QFileInfo(book).size()), double(size), 512);
     }
     server::closeSession(holder);
 }
