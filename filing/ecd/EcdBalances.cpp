@@ -17,11 +17,6 @@ BalanceKey keyOf(db::Query& q)
             q.field("CODIGO_OBJETO_CUSTO").isNull() ? -1 : q.field("CODIGO_OBJETO_CUSTO").asDouble()};
 }
 
-QString money(long long cents)
-{
-    return QString::fromLatin1(amountText(cents)) + " " + debitOrCredit(cents);
-}
-
 } // namespace
 
 QString keyName(const Chart& chart, const BalanceKey& key)
@@ -118,11 +113,12 @@ void EcdBalances::checkStored(db::Database& database, double company, const Char
             const auto s = stored.find(key);
             const long long kept = s == stored.end() ? 0 : s->second;
             if (computed == kept) continue;
-            violations.push_back({QString::fromUtf8("Continuidade dos saldos"), "I155",
-                                  keyName(chart, key) + ", " + month.first.toString("MM/yyyy"),
-                                  QString::fromUtf8("o saldo final pelos lançamentos (%1) difere do saldo gravado em "
-                                                    "%2 (%3): reprocesse os saldos do período")
-                                      .arg(money(computed), month.last.toString("dd/MM/yyyy"), money(kept))});
+            violations.push_back(
+                {QString::fromUtf8("Continuidade dos saldos"), "I155",
+                 keyName(chart, key) + ", " + month.first.toString("MM/yyyy"),
+                 QString::fromUtf8("o saldo final pelos lançamentos (%1) difere do saldo gravado em "
+                                   "%2 (%3): reprocesse os saldos do período")
+                     .arg(balanceForUser(computed), month.last.toString("dd/MM/yyyy"), balanceForUser(kept))});
         }
     }
 }

@@ -332,10 +332,8 @@ EcdSummary writeEcd(db::Database& database, const EcdRequest& request, report::O
                                       keyName(chart, key) + ", " + balances.months()[m].first.toString("MM/yyyy"),
                                       QString::fromUtf8("débitos e créditos do saldo (%1 / %2) diferem da soma dos "
                                                         "itens (%3 / %4)")
-                                          .arg(QString::fromLatin1(amountText(month.debits)),
-                                               QString::fromLatin1(amountText(month.credits)),
-                                               QString::fromLatin1(amountText(sum.debits)),
-                                               QString::fromLatin1(amountText(sum.credits)))});
+                                          .arg(amountForUser(month.debits), amountForUser(month.credits),
+                                               amountForUser(sum.debits), amountForUser(sum.credits))});
         }
     }
     if (closingDay.isValid()) {

@@ -89,14 +89,13 @@ void checkMonths(const EcdBalances& balances, std::vector<Violation>& violations
         const QString when = month.first.toString("MM/yyyy");
         if (opening != 0)
             violations.push_back({QString::fromUtf8("Saldos do mês"), "I155", when,
-                                  QString::fromUtf8("os saldos iniciais não somam zero (diferença de %1 %2): falta a "
+                                  QString::fromUtf8("os saldos iniciais não somam zero (diferença de %1): falta a "
                                                     "contrapartida de um saldo de abertura")
-                                      .arg(QString::fromLatin1(amountText(opening)), debitOrCredit(opening))});
+                                      .arg(balanceForUser(opening))});
         if (debits != credits)
-            violations.push_back(
-                {QString::fromUtf8("Saldos do mês"), "I155", when,
-                 QString::fromUtf8("os débitos (%1) diferem dos créditos (%2)")
-                     .arg(QString::fromLatin1(amountText(debits)), QString::fromLatin1(amountText(credits)))});
+            violations.push_back({QString::fromUtf8("Saldos do mês"), "I155", when,
+                                  QString::fromUtf8("os débitos (%1) diferem dos créditos (%2)")
+                                      .arg(amountForUser(debits), amountForUser(credits))});
     }
 }
 
@@ -111,11 +110,10 @@ void checkClosing(const Chart& chart, const EcdBalances& balances, const EcdRequ
         const auto moved = balances.closingMovement().find(key);
         const long long after = cents + (moved == balances.closingMovement().end() ? 0 : moved->second);
         if (after != 0 && !balances.closingMovement().empty())
-            violations.push_back(
-                {QString::fromUtf8("Encerramento do exercício"), "I355", keyName(chart, key),
-                 QString::fromUtf8("a conta de resultado fica com saldo %1 %2 depois do lançamento "
-                                   "de encerramento de %3")
-                     .arg(QString::fromLatin1(amountText(after)), debitOrCredit(after), day.toString("dd/MM/yyyy"))});
+            violations.push_back({QString::fromUtf8("Encerramento do exercício"), "I355", keyName(chart, key),
+                                  QString::fromUtf8("a conta de resultado fica com saldo %1 depois do lançamento "
+                                                    "de encerramento de %2")
+                                      .arg(balanceForUser(after), day.toString("dd/MM/yyyy"))});
     }
     bool moved = false; // result accounts moved in the period
     for (const auto& month : balances.months())

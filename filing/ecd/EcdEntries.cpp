@@ -80,8 +80,7 @@ public:
         for (const Item& i : e.items) (i.debit ? debits : credits) += i.cents;
         if (debits != credits)
             wrong(e, QString::fromUtf8("Lançamento desbalanceado"),
-                  QString::fromUtf8("débitos %1 e créditos %2")
-                      .arg(QString::fromLatin1(amountText(debits)), QString::fromLatin1(amountText(credits))));
+                  QString::fromUtf8("débitos %1 e créditos %2").arg(amountForUser(debits), amountForUser(credits)));
         const char* kind = e.kind == "E" ? "E" : e.kind == "X" ? "X" : "N";
         if (e.kind == "X" && !(e.original.isValid() && e.original < m_from))
             wrong(e, QString::fromUtf8("Lançamento extemporâneo"),

@@ -16,11 +16,6 @@ bool inBalanceSheet(const QString& n)
     return n == nature::assets || n == nature::liabilities || n == nature::equity;
 }
 
-QString money(long long cents)
-{
-    return QString::fromLatin1(amountText(cents)) + " " + debitOrCredit(cents);
-}
-
 class Builder
 {
 public:
@@ -147,7 +142,7 @@ EcdStatements EcdStatements::compute(const Chart& chart, const StatementLines& l
                 QString::fromUtf8("o ativo difere do passivo mais o patrimônio líquido em %1 no início do exercício e "
                                   "em %2 no fim (um saldo de abertura sem contrapartida, um lançamento desbalanceado, "
                                   "um resultado não encerrado ou uma conta de balanço sem natureza)")
-                    .arg(money(start), money(end)));
+                    .arg(balanceForUser(start), balanceForUser(end)));
     return out;
 }
 

@@ -105,6 +105,16 @@ QByteArray amountText(long long cents)
     return out;
 }
 
+QString amountForUser(long long cents)
+{
+    return QString::fromLatin1(amountText(cents));
+}
+
+QString balanceForUser(long long cents)
+{
+    return amountForUser(cents) + " " + debitOrCredit(cents);
+}
+
 std::optional<long long> centsOf(double amount)
 {
     if (!std::isfinite(amount) || std::fabs(amount) >= 9e16) return std::nullopt;

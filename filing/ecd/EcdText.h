@@ -25,6 +25,9 @@ inline const char* debitOrCredit(long long cents)
 {
     return cents < 0 ? "C" : "D";
 }
+// An amount and a balance as the violations say them: "1255,42", "1255,42 C".
+QString amountForUser(long long cents);
+QString balanceForUser(long long cents);
 // An amount as the database gives it, in cents: read as its shortest decimal text, so 0.1 is
 // 10 cents exactly. Empty when it has more than two decimals.
 std::optional<long long> centsOf(double amount);
