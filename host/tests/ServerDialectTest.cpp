@@ -10,6 +10,7 @@
 #include "server/pg/PgCopy.h"
 #include "server/pg/PgExec.h"
 #include "server/pg/PgSession.h"
+#include "server/sql/Translator.h"
 #include "server/testing/SmallSuite.h"
 #include "server/testing/ThrowawayPostgres.h"
 
@@ -137,6 +138,8 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
         // numbers written as Oracle writes them, division and concatenation as Oracle does them
         "SELECT 1.50 || 'x', 0.5 || '', -0.25 || '', 10 / 4, 1 + 2 || 3, TO_CHAR(7, '000000000') FROM DUAL",
         "SELECT TO_CHAR(1234.5, '9G999D99'), TO_NUMBER('1.234,5' ) FROM DUAL",
+        "SELECT SUBSTR('contábil', 2, 3), SUBSTR('', 1, 5), SUBSTR(1234.5, 1, 3), SUBSTR('abc', 5, 1), "
+        "SUBSTR(NULL, 1, 2), SUBSTR('abc', 1.5, 2) FROM DUAL",
         "SELECT SUBSTR('contábil', -3), SUBSTR('contábil', 0, 3), INSTR('a.b.c', '.', 1, 2), LPAD('7', 3, '0'), "
         "TRUNC(TO_DATE('15/03/2025')) FROM DUAL",
         "SELECT TO_CHAR(TO_DATE('15/03/2025'), 'DD-MON-RR'), TO_DATE('04/11/2018', 'DD/MM/YYYY') FROM DUAL",
@@ -164,6 +167,42 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
         "SELECT COUNT(*), SUM(VALOR) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, VORTA_FIS.LANCAMENTO_CONTABIL L "
         "WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL AND L.DATA BETWEEN :A AND :B AND I.VALOR > :V",
         {{"A", db::Value(QDate(2025, 1, 10))}, {"B", db::Value(QDate(2025, 1, 31))}, {"V", db::Value(60.0)}});
+}
+
+// The server computes the counterparts of a query's items all at once, the file item by item:
+// the same texts, with the accounts of scratch list 99 left out, for the whole table and for
+// the items of a period's entries.
+TEST_F(ServerDialectTest, CounterpartsAreTheRoutinesOnBothServers)
+{
+    const QString columns = "SELECT I.ID_ITEM_LANCAMENTO, "
+                            "SUBSTR(VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA(I.ID_LANCAMENTO_CONTABIL, "
+                            "I.ID_ITEM_LANCAMENTO), 1, 100) CONTA, "
+                            "VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA_OBJ_CUSTO(I.ID_LANCAMENTO_CONTABIL, "
+                            "I.ID_ITEM_LANCAMENTO) OBJETO ";
+    const QString all = columns + "FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I ORDER BY 1";
+    const QString period = columns
+                           + "FROM VORTA_FIS.LANCAMENTO_CONTABIL L, VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I "
+                             "WHERE L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL AND L.DATA BETWEEN :A AND :B "
+                             "AND L.CODIGO_EMPRESA = :E ORDER BY 1";
+    const QList<std::pair<QString, db::Value>> january{
+        {"A", db::Value(QDate(2025, 1, 1))}, {"B", db::Value(QDate(2025, 1, 31))}, {"E", db::Value(1.0)}};
+    // the rewrite is there to be compared, not a call per item
+    EXPECT_FALSE(server::sql::translate(period, server::Catalog::suite(), server::sql::Dialect::Postgres)
+                     .forPostgres[0]
+                     .text.contains("contra_partida"));
+    // several counter-items, one with and one without a cost object; then account 3101 left out
+    const std::pair<const char*, QStringList> cases[] = {
+        {"", {"21|DIVERSOS|DIVERSOS", "12|1101|11", "31|1102|NULL", "41|3101|20"}},
+        {"INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 3101)", {"11|NULL|NULL", "41|NULL|NULL"}},
+    };
+    for (const auto& [leftOut, seen] : cases) {
+        if (*leftOut)
+            for (db::Database* on : {&file, &server}) rows(*on, leftOut, {});
+        const QStringList everyItem = rows(file, all, {});
+        for (const QString& row : seen) EXPECT_TRUE(everyItem.contains(row)) << row.toStdString();
+        expectSame(all);
+        expectSame(period, january);
+    }
 }
 
 // Two users' scratch lists on one server stay apart: each session has its own.

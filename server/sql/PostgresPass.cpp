@@ -2,6 +2,9 @@
 
 #include "server/pg/PgSchema.h"
 #include "server/sql/ExpressionPass.h"
+#include "server/sql/Tokenizer.h"
+
+#include <QRegularExpression>
 
 namespace server::sql {
 
@@ -78,6 +81,26 @@ void typeBindByDefault(Seq& arguments)
     if (type) arguments.insert(arguments.begin() + 1, {Node::symbol("::"), Node::word(type)});
 }
 
+// SUBSTR(x, 1, 100): with a start and a length that are whole numbers from 1, Oracle's SUBSTR
+// is PostgreSQL's with an empty result as NULL, written inline. The server runs it in the
+// statement itself, where the general function (starts from the end, fractions) is a call of
+// its own for each row. False when the arguments are not such numbers.
+bool writeFixedSubstr(Node& function, Node& arguments)
+{
+    static const QRegularExpression whole("^[1-9][0-9]{0,8}$");
+    const std::vector<Seq> parts = splitCommas(arguments.children);
+    auto isWhole = [&](const Seq& part) {
+        return part.size() == 1 && part[0].kind == Kind::Number && whole.match(part[0].text).hasMatch();
+    };
+    if (parts.size() != 3 || !isWhole(parts[1]) || !isWhole(parts[2])) return false;
+    Seq written = tokenize(QString("substr(ORA_TEXT(X), %1, %2), ''").arg(parts[1][0].text, parts[2][0].text));
+    written[0].text = "substr"; // PostgreSQL's own, not Oracle's
+    written[1].children[1].children = parts[0];
+    function.text = "NULLIF";
+    arguments.children = written;
+    return true;
+}
+
 struct Rewriter
 {
     const Catalog& catalog;
@@ -120,6 +143,8 @@ struct Rewriter
                 n.text = "numeric";
             } else if (n.isWord("USER") && beforeGroup) {
                 n.text = "vorta.ora_user";
+            } else if (n.isWord("SUBSTR") && beforeGroup && writeFixedSubstr(n, seq[i + 1])) {
+                continue;
             } else if (beforeGroup && isOracleFunction(n.text)) {
                 if (n.text == "NVL") typeBindByDefault(seq[i + 1].children);
                 n.text = n.text.startsWith("ORA_") ? "ora." + n.text.mid(4).toLower() : "ora." + n.text.toLower();

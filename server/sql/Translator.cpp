@@ -1,5 +1,6 @@
 #include "server/sql/Translator.h"
 
+#include "server/sql/CounterpartPass.h"
 #include "server/sql/ExpressionPass.h"
 #include "server/sql/HierarchyPass.h"
 #include "server/sql/NamePass.h"
@@ -41,6 +42,7 @@ void translateStatement(Seq seq, const Target& target)
     applyExpressions(seq);
     // from the shared tree, each server's own statement
     if (target.dialect == Dialect::Postgres) {
+        applyCounterpartsSetWise(seq);
         QStringList parameters = applyPostgres(seq, catalog);
         target.out.forPostgres << PostgresText{render(seq), parameters};
     } else {
