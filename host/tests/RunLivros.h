@@ -14,9 +14,11 @@ struct Outcome
     QString err;
 };
 
-inline Outcome livros(const QStringList& args)
+inline Outcome livros(const QStringList& args,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(LIVROS_EXECUTABLE, args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};

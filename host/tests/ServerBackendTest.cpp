@@ -187,6 +187,55 @@ QSet<int> printedPages(const QString& dump)
     return pages;
 }
 
+// An office's own login on the network port, its password in a pass file and never in the
+// URI, with the privileges the module's roles script grants: the books read as the owner's,
+// a numbered book moves the counters, and nothing else of the suite's data may be changed.
+TEST_F(ServerBackendTest, AnOfficeLoginWithItsPasswordInAPassFile)
+{
+    server::testing::ThrowawayPostgres& pg = server::testing::ThrowawayPostgres::instance();
+    QFile roles(QString(LIVROS_SOURCE_DIR) + "/server/pg/sql/papeis.sql");
+    ASSERT_TRUE(roles.open(QIODevice::ReadOnly));
+    pg.admin(server, QString::fromUtf8(roles.readAll()));
+    pg.admin(server, "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'carla_escritorio') THEN "
+                     "CREATE ROLE carla_escritorio LOGIN PASSWORD 'Senha-de-Teste-7' IN ROLE livros_usuario; "
+                     "END IF; END $$");
+    const QString database = QRegularExpression("postgresql:///(\\w+)").match(server).captured(1);
+    const QString office =
+        QString("postgresql://carla_escritorio@127.0.0.1:%1/%2?sslmode=prefer").arg(pg.port()).arg(database);
+    const QString passFile = dir->filePath("pgpass");
+    {
+        QFile f(passFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("127.0.0.1:%1:%2:carla_escritorio:Senha-de-Teste-7\n").arg(pg.port()).arg(database).toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // libpq ignores a file others can read
+    }
+    QProcessEnvironment withPassFile = QProcessEnvironment::systemEnvironment();
+    withPassFile.insert("PGPASSFILE", passFile);
+    const QStringList march{"--company", "1", "--from", "01/03/2025", "--to", "31/03/2025", "--branches", "0,1,2,4"};
+
+    const Outcome read = livros(
+        QStringList{"journal", "--db", office, "--user", "ANA", "--csv", dir->filePath("c.csv")} + march, withPassFile);
+    ASSERT_EQ(read.code, 0) << read.err.toStdString();
+    EXPECT_EQ(contents(dir->filePath("c.csv")), book(server, QStringList{"journal"} + march.mid(2, 4), "o.csv"));
+    const Outcome numbered = livros(
+        QStringList{"ledger", "--db", office, "--numbering", "--write-numbering", "--dump", dir->filePath("n.txt")}
+            + march,
+        withPassFile);
+    EXPECT_EQ(numbered.code, 0) << numbered.err.toStdString();
+    const Outcome changed = livros({"sql", "--db", office, "DELETE FROM VORTA_FIS.LANCAMENTO_CONTABIL"}, withPassFile);
+    EXPECT_EQ(changed.code, 1);
+    EXPECT_TRUE(changed.err.contains("permission denied")) << changed.err.toStdString();
+
+    // without the pass file: refused, saying why, the password nowhere
+    QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
+    without.insert("PGPASSFILE", dir->filePath("nenhum"));
+    const Outcome refused =
+        livros(QStringList{"journal", "--db", office, "--csv", dir->filePath("r.csv")} + march, without);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("password")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir->filePath("r.csv")));
+}
+
 TEST_F(ServerBackendTest, TwoUsersPrintingAtOnceNeverShareAPageNumber)
 {
     // one book without a page limit, so that its page numbers run on

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <arpa/inet.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace server::testing {
@@ -18,6 +21,21 @@ QString serverBinaries()
     for (const QString& dir : {QString("/usr/lib/postgresql/15/bin"), QString("/usr/lib/postgresql/16/bin")})
         if (QFile::exists(dir + "/initdb")) return dir;
     throw std::runtime_error("PostgreSQL's server programs are not installed (scripts/setup installs them)");
+}
+
+// A port of 127.0.0.1 that no one listens on, as the system hands one out.
+int freeLocalPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool found = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                       && getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (s >= 0) close(s);
+    if (!found) throw std::runtime_error("no free port on 127.0.0.1 for the test server");
+    return ntohs(address.sin_port);
 }
 
 } // namespace
@@ -35,16 +53,17 @@ ThrowawayPostgres::ThrowawayPostgres()
     if (!m_dir->isValid()) throw std::runtime_error("no temporary folder for the test server");
     if (m_asPostgres) run({"/bin/chown", "postgres", m_dir->path()});
     const QString data = m_dir->path() + "/data";
-    run({m_bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C.UTF-8",
-         "--no-sync"});
+    run({m_bin + "/initdb", "-D", data, "--auth-local=trust", "--auth-host=scram-sha-256", "-U", "postgres", "-E",
+         "UTF8", "--locale=C.UTF-8", "--no-sync"});
+    m_port = freeLocalPort();
     start();
 }
 
 void ThrowawayPostgres::start()
 {
     run({m_bin + "/pg_ctl", "-D", m_dir->path() + "/data", "-l", m_dir->path() + "/log", "-w", "-o",
-         "-k " + m_dir->path()
-             + " -c listen_addresses= -c fsync=off -c full_page_writes=off "
+         "-k " + m_dir->path() + " -p " + QString::number(m_port)
+             + " -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off "
                "-c synchronous_commit=off",
          "start"});
     m_started = true;
@@ -84,12 +103,12 @@ void ThrowawayPostgres::run(const QStringList& command) const
 
 QString ThrowawayPostgres::uri(const QString& database) const
 {
-    return QString("postgresql:///%1?host=%2&user=postgres").arg(database, m_dir->path());
+    return QString("postgresql:///%1?host=%2&port=%3&user=postgres").arg(database, m_dir->path()).arg(m_port);
 }
 
-void ThrowawayPostgres::admin(const QString& sql) const
+void ThrowawayPostgres::admin(const QString& on, const QString& sql) const
 {
-    pg_conn* c = server::pg::openSession(uri("postgres"));
+    pg_conn* c = server::pg::openSession(on);
     PGresult* r = PQexec(c, sql.toUtf8().constData());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     const QString error = QString::fromUtf8(PQresultErrorMessage(r));
@@ -101,7 +120,7 @@ void ThrowawayPostgres::admin(const QString& sql) const
 QString ThrowawayPostgres::freshDatabase()
 {
     const QString name = QString("t%1").arg(++m_databases);
-    admin("CREATE DATABASE " + name);
+    admin(uri("postgres"), "CREATE DATABASE " + name);
     return uri(name);
 }
 
