@@ -93,7 +93,10 @@ bool replaceCalls(Seq& seq, const QString& alias)
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
         if (n.isGroup()) {
-            replaced |= replaceCalls(n.children, alias);
+            // a subquery's own tables may take the same alias; its calls were its own block's
+            const bool subquery =
+                !n.children.empty() && (n.children[0].isWord("SELECT") || n.children[0].isWord("WITH"));
+            if (!subquery) replaced |= replaceCalls(n.children, alias);
             continue;
         }
         const bool account = n.isWord(accountRoutine), costObject = n.isWord(costObjectRoutine);
