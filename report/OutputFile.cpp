@@ -109,16 +109,23 @@ OutputFile::OutputFile(const QString& path) : m_path(path)
         for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
             m_temporary = target.absolutePath() + "/." + target.fileName() + '.'
                           + QString::number(QRandomGenerator::global()->generate() % 1000000, 36);
+            // known to the signal's handler before it exists: a signal between the two would
+            // leave it behind
+            m_slot = track(encoded(m_temporary));
             // created as any new file of the user (the umask applies), or as the file replaced
             m_fd = ::open(encoded(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno != EEXIST) {
-                const int error = errno;
+            if (m_fd >= 0) break;
+            const int error = errno;
+            untrack(m_slot); // another's file of that name
+            if (error != EEXIST) {
                 m_temporary.clear();
                 throw std::runtime_error(writeFailure(path, reason(error)).toStdString());
             }
         }
-        if (m_fd < 0) throw std::runtime_error(writeFailure(path, reason(EEXIST)).toStdString());
-        m_slot = track(encoded(m_temporary));
+        if (m_fd < 0) {
+            m_temporary.clear();
+            throw std::runtime_error(writeFailure(path, reason(EEXIST)).toStdString());
+        }
         if (exists) (void)::fchmod(m_fd, existing.st_mode & 07777);
     }
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
