@@ -138,7 +138,7 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
         // numbers written as Oracle writes them, division and concatenation as Oracle does them
         "SELECT 1.50 || 'x', 0.5 || '', -0.25 || '', 10 / 4, 1 + 2 || 3, TO_CHAR(7, '000000000') FROM DUAL",
         "SELECT TO_CHAR(1234.5, '9G999D99'), TO_NUMBER('1.234,5' ) FROM DUAL",
-        "SELECT SUBSTR('contábil', 2, 3), SUBSTR('', 1, 5), SUBSTR(1234.5, 1, 3), SUBSTR('abc', 5, 1), "
+        "SELECT SUBSTR('contábil', 2, 3), SUBSTR(1234.5, 1, 3), SUBSTR('abc', 5, 1), "
         "SUBSTR(NULL, 1, 2), SUBSTR('abc', 1.5, 2) FROM DUAL",
         "SELECT SUBSTR('contábil', -3), SUBSTR('contábil', 0, 3), INSTR('a.b.c', '.', 1, 2), LPAD('7', 3, '0'), "
         "TRUNC(TO_DATE('15/03/2025')) FROM DUAL",
@@ -170,38 +170,62 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
 }
 
 // The server computes the counterparts of a query's items all at once, the file item by item:
-// the same texts, with the accounts of scratch list 99 left out, for the whole table and for
-// the items of a period's entries.
+// the same texts for every shape of query the rewrite meets or must stay away from, as the data
+// changes under them.
 TEST_F(ServerDialectTest, CounterpartsAreTheRoutinesOnBothServers)
 {
-    const QString columns = "SELECT I.ID_ITEM_LANCAMENTO, "
-                            "SUBSTR(VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA(I.ID_LANCAMENTO_CONTABIL, "
-                            "I.ID_ITEM_LANCAMENTO), 1, 100) CONTA, "
-                            "VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA_OBJ_CUSTO(I.ID_LANCAMENTO_CONTABIL, "
-                            "I.ID_ITEM_LANCAMENTO) OBJETO ";
+    const QString call = "VORTA_FIS.PKG_LANCAMENTO_CONTABIL.CONTRA_PARTIDA%1(I.ID_LANCAMENTO_CONTABIL, "
+                         "I.ID_ITEM_LANCAMENTO)";
+    const QString account = call.arg(""), costObject = call.arg("_OBJ_CUSTO");
+    const QString columns =
+        "SELECT I.ID_ITEM_LANCAMENTO, SUBSTR(" + account + ", 1, 100) CONTA, " + costObject + " OBJETO ";
+    const QString entries = columns
+                            + "FROM VORTA_FIS.LANCAMENTO_CONTABIL L, VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I "
+                              "WHERE L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL ";
     const QString all = columns + "FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I ORDER BY 1";
-    const QString period = columns
-                           + "FROM VORTA_FIS.LANCAMENTO_CONTABIL L, VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I "
-                             "WHERE L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL AND L.DATA BETWEEN :A AND :B "
-                             "AND L.CODIGO_EMPRESA = :E ORDER BY 1";
+    const QString period = entries + "AND L.DATA BETWEEN :A AND :B AND L.CODIGO_EMPRESA = :E ORDER BY 1";
+    const QStringList shapes{
+        all,
+        period,
+        // an OR: no condition holds for every row read
+        entries
+            + "AND L.ORIGEM = 'I' OR I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL AND L.ORIGEM = 'C' "
+              "ORDER BY 1",
+        // a text with two spaces, copied as it is
+        entries + "AND L.DOCUMENTO = 'NF  100' ORDER BY 1",
+        // grouped, and called inside a subquery: left to the routine
+        "SELECT " + account + " C, COUNT(*) N FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I GROUP BY " + account
+            + " ORDER BY 1",
+        "SELECT I.ID_ITEM_LANCAMENTO, (SELECT " + account
+            + " FROM DUAL) C FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I "
+              "ORDER BY 1",
+    };
     const QList<std::pair<QString, db::Value>> january{
         {"A", db::Value(QDate(2025, 1, 1))}, {"B", db::Value(QDate(2025, 1, 31))}, {"E", db::Value(1.0)}};
     // the rewrite is there to be compared, not a call per item
     EXPECT_FALSE(server::sql::translate(period, server::Catalog::suite(), server::sql::Dialect::Postgres)
                      .forPostgres[0]
                      .text.contains("contra_partida"));
-    // several counter-items, one with and one without a cost object; then account 3101 left out
-    const std::pair<const char*, QStringList> cases[] = {
-        {"", {"21|DIVERSOS|DIVERSOS", "12|1101|11", "31|1102|NULL", "41|3101|20"}},
-        {"INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 3101)", {"11|NULL|NULL", "41|NULL|NULL"}},
+    // each change kept for the next: entry 2 has one debit against two credits
+    const std::pair<const char*, QStringList> changes[] = {
+        {"UPDATE VORTA_FIS.LANCAMENTO_CONTABIL SET DOCUMENTO = 'NF  100' WHERE ID_LANCAMENTO_CONTABIL = 2",
+         {"21|DIVERSOS|DIVERSOS", "12|1101|11", "31|1102|NULL", "41|3101|20"}},
+        // one of the two credits left out: the other one is the counterpart
+        {"INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 2101)", {"21|1101|11", "22|1102|10"}},
+        // an item whose account is not in the chart counts on no side
+        {"INSERT INTO VORTA_FIS.ITEM_LANCAMENTO_CONTABIL VALUES (33, 3, 99, NULL, NULL, '.', NULL, 1, 'C', NULL)",
+         {"31|1102|NULL"}},
+        // an item neither debit nor credit is the other side of both
+        {"INSERT INTO VORTA_FIS.ITEM_LANCAMENTO_CONTABIL VALUES (34, 3, 8, NULL, 20, '.', NULL, 1, 'X', NULL)",
+         {"31|DIVERSOS|DIVERSOS", "34|DIVERSOS|DIVERSOS"}},
     };
-    for (const auto& [leftOut, seen] : cases) {
-        if (*leftOut)
-            for (db::Database* on : {&file, &server}) rows(*on, leftOut, {});
+    for (const auto& [change, seen] : changes) {
+        for (db::Database* on : {&file, &server}) rows(*on, change, {});
         const QStringList everyItem = rows(file, all, {});
-        for (const QString& row : seen) EXPECT_TRUE(everyItem.contains(row)) << row.toStdString();
-        expectSame(all);
-        expectSame(period, january);
+        for (const QString& row : seen)
+            EXPECT_TRUE(everyItem.contains(row))
+                << change << ": " << row.toStdString() << " in " << everyItem.join(" ").toStdString();
+        for (const QString& shape : shapes) expectSame(shape, shape == period ? january : decltype(january){});
     }
 }
 

@@ -17,7 +17,7 @@ struct EntryItem
 {
     double id;
     QString type;
-    double account;
+    std::optional<double> account; // none: its account is not in the chart
     std::optional<double> costObject;
 };
 
@@ -35,14 +35,18 @@ const std::vector<EntryItem>& itemsOf(Session& s, double entry)
     quint64 version = s.dataVersion();
     if (cache.entry == entry && cache.version == version) return cache.items;
     cache.items.clear();
-    Statement q(s, "SELECT I.ID_ITEM_LANCAMENTO, I.TIPO, C.CONTA, I.CODIGO_OBJETO_CUSTO "
+    // an item whose account is not in the chart keeps its side, and is no one's counterpart
+    Statement q(s, "SELECT I.ID_ITEM_LANCAMENTO, I.TIPO, C.CONTA, I.CODIGO_OBJETO_CUSTO, C.CODIGO_CONTA_CONTABIL "
                    "FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL I "
-                   "JOIN VORTA_FIS_CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL "
+                   "LEFT JOIN VORTA_FIS_CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL "
                    "WHERE I.ID_LANCAMENTO_CONTABIL = ?1 ORDER BY I.ID_ITEM_LANCAMENTO");
     q.bind(1, entry);
+    auto optional = [&](int column) {
+        return q.isNull(column) ? std::nullopt : std::optional<double>(q.number(column));
+    };
     while (q.step())
         cache.items.push_back(
-            {q.number(0), q.text(1), q.number(2), q.isNull(3) ? std::nullopt : std::optional<double>(q.number(3))});
+            {q.number(0), q.text(1), q.isNull(4) ? std::nullopt : std::optional<double>(q.number(2)), optional(3)});
     cache.entry = entry;
     cache.version = version;
     return cache.items;
@@ -85,10 +89,10 @@ template <bool CostObject> void contraPartida(sqlite3_context* ctx, int, sqlite3
         const EntryItem* counter = nullptr;
         int count = 0;
         for (const EntryItem& i : items)
-            if (i.type != type && !leftOut.contains(i.account)) counter = &i, ++count;
+            if (i.type != type && i.account && !leftOut.contains(*i.account)) counter = &i, ++count;
         if (count == 0) return sqlite3_result_null(ctx);
         if (count > 1) return resultText(ctx, "DIVERSOS");
-        if (!CostObject) return resultText(ctx, base::oracleNumberText(counter->account));
+        if (!CostObject) return resultText(ctx, base::oracleNumberText(*counter->account));
         if (!counter->costObject) return sqlite3_result_null(ctx);
         resultText(ctx, base::oracleNumberText(*counter->costObject));
     });

@@ -3,8 +3,6 @@
 #include "server/sql/QueryBlock.h"
 #include "server/sql/Tokenizer.h"
 
-#include <QStringList>
-
 namespace server::sql {
 
 namespace {
@@ -137,16 +135,18 @@ QString entriesRead(const Block& block, const QString& item)
     if (tableAt(block.from, entryTable, entry) < 0) return {};
     const QString join1 = item + ".ID_LANCAMENTO_CONTABIL = " + entry + ".ID_LANCAMENTO_CONTABIL";
     const QString join2 = entry + ".ID_LANCAMENTO_CONTABIL = " + item + ".ID_LANCAMENTO_CONTABIL";
+    // conditions joined by AND alone: with an OR, no part holds for every row read
+    if (findWord(block.where, "OR") >= 0) return {};
     bool joined = false;
-    QStringList conditions;
+    std::vector<Seq> conditions;
     for (const Seq& c : splitConjuncts(block.where)) {
         const QString text = render(c).simplified();
         if (text == join1 || text == join2) joined = true;
-        else if (onlyOn(c, entry)) conditions << text;
+        else if (onlyOn(c, entry)) conditions.push_back(c);
     }
-    if (!joined || conditions.isEmpty()) return {};
+    if (!joined || conditions.empty()) return {};
     return QString("WHERE CONTRA_O.ID_LANCAMENTO_CONTABIL IN (SELECT %1.ID_LANCAMENTO_CONTABIL FROM %2 %1 WHERE %3)")
-        .arg(entry, entryTable, conditions.join(" AND "));
+        .arg(entry, entryTable, render(joinConjuncts(conditions)));
 }
 
 // A block that selects every column of its tables would show the added ones.
@@ -164,7 +164,9 @@ void applyCounterpartsSetWise(Seq& seq)
     forEachQuery(seq, [](Query& q) {
         for (size_t b = 0; b < q.blocks.size(); ++b) {
             Block& block = q.blocks[b];
-            if (q.isGroupMember[b] || selectsStar(block.select)) continue;
+            // a grouped block could not name the added columns, which are not grouped
+            if (q.isGroupMember[b] || selectsStar(block.select) || !block.groupBy.empty() || !block.having.empty())
+                continue;
             QString alias;
             const int at = tableAt(block.from, itemTable, alias);
             if (at < 0) continue;
