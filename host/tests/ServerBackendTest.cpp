@@ -221,18 +221,32 @@ TEST_F(ServerBackendTest, AnOfficeLoginWithItsPasswordInAPassFile)
         QStringList{"ledger", "--db", office, "--numbering", "--write-numbering", "--dump", dir->filePath("n.txt")}
             + march,
         withPassFile);
-    EXPECT_EQ(numbered.code, 0) << numbered.err.toStdString();
-    const Outcome changed = livros({"sql", "--db", office, "DELETE FROM VORTA_FIS.LANCAMENTO_CONTABIL"}, withPassFile);
-    EXPECT_EQ(changed.code, 1);
-    EXPECT_TRUE(changed.err.contains("permission denied")) << changed.err.toStdString();
+    ASSERT_EQ(numbered.code, 0) << numbered.err.toStdString();
+    const QSet<int> pages = printedPages(QString::fromUtf8(contents(dir->filePath("n.txt"))));
+    ASSERT_FALSE(pages.isEmpty());
+    const Outcome last =
+        livros({"sql", "--db", office,
+                "SELECT ULTIMA_PAGINA_RAZAO FROM VORTA_FIS.CONFIGURACAO_EXERCICIO WHERE CODIGO_EMPRESA = 1 "
+                "AND DATA_INICIO <= TO_DATE('01/03/2025') AND DATA_FINAL >= TO_DATE('01/03/2025')"},
+               withPassFile);
+    EXPECT_EQ(last.out.split('\n').value(1).toInt(), *std::max_element(pages.begin(), pages.end()))
+        << last.err.toStdString();
+    // what no user may change: the entries, the delivered volumes, the fiscal year but its counters
+    for (const char* change : {"DELETE FROM VORTA_FIS.LANCAMENTO_CONTABIL", "DELETE FROM LIVROS.LIVRO_ENTREGUE",
+                               "UPDATE VORTA_FIS.CONFIGURACAO_EXERCICIO SET DATA_INICIO = DATA_INICIO"}) {
+        const Outcome refused = livros({"sql", "--db", office, change}, withPassFile);
+        EXPECT_EQ(refused.code, 1) << change;
+        EXPECT_TRUE(refused.err.contains("permission denied")) << change << ": " << refused.err.toStdString();
+    }
 
-    // without the pass file: refused, saying why, the password nowhere
+    // without the pass file: refused, saying what is missing, and no book
     QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
     without.insert("PGPASSFILE", dir->filePath("nenhum"));
     const Outcome refused =
         livros(QStringList{"journal", "--db", office, "--csv", dir->filePath("r.csv")} + march, without);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.contains("password")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf8("o servidor pede uma senha, e nenhuma foi informada")))
+        << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir->filePath("r.csv")));
 }
 

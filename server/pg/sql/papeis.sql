@@ -24,10 +24,15 @@ GRANT USAGE ON SCHEMA vorta, vorta_fis, vorta_ger, vorta_fin, vorta_mat, livros,
 GRANT SELECT ON ALL TABLES IN SCHEMA vorta, vorta_fis, vorta_ger, vorta_fin, vorta_mat, livros
     TO livros_usuario;
 GRANT SELECT ON public.dual TO livros_usuario;
-GRANT UPDATE ON vorta_fis.configuracao_exercicio TO livros_usuario;
-GRANT INSERT, DELETE ON livros.livro_entregue TO livros_usuario;
+-- the counters a numbered print moves, and no other column of the fiscal year
+GRANT UPDATE (numero_livro_razao, ultima_pagina_razao, numero_livro, ultima_pagina)
+    ON vorta_fis.configuracao_exercicio TO livros_usuario;
+-- a delivered volume is recorded, never changed or erased by a user
+GRANT INSERT ON livros.livro_entregue TO livros_usuario;
 GRANT INSERT, DELETE ON vorta_fis.inconsistencia_contabilizacao TO livros_usuario;
 GRANT DELETE ON vorta_fis.inconsistencia_pendente TO livros_usuario;
-GRANT INSERT, UPDATE, DELETE ON vorta_fis.lancamento_contabil, vorta_fis.item_lancamento_contabil,
+-- the year-end closing is written and undone, not edited
+GRANT INSERT, DELETE ON vorta_fis.lancamento_contabil, vorta_fis.item_lancamento_contabil,
     vorta_fis.saldo_conta_dia, vorta_fis.historico TO livros_contador;
-GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA livros TO livros_contador;
+GRANT INSERT, UPDATE, DELETE ON livros.empresa_registro, livros.natureza_conta, livros.especie_lancamento,
+    livros.signatario, livros.linha_demonstracao, livros.linha_demonstracao_conta TO livros_contador;
