@@ -55,8 +55,16 @@ ThrowawayPostgres::ThrowawayPostgres()
     const QString data = m_dir->path() + "/data";
     run({m_bin + "/initdb", "-D", data, "--auth-local=trust", "--auth-host=scram-sha-256", "-U", "postgres", "-E",
          "UTF8", "--locale=C.UTF-8", "--no-sync"});
-    m_port = freeLocalPort();
-    start();
+    // another program may take the port between its choice and the start: then another one
+    for (int attempt = 1;; ++attempt) {
+        m_port = freeLocalPort();
+        try {
+            start();
+            return;
+        } catch (const std::runtime_error&) {
+            if (attempt == 3) throw;
+        }
+    }
 }
 
 void ThrowawayPostgres::start()
