@@ -45,8 +45,7 @@ const std::vector<EntryItem>& itemsOf(Session& s, double entry)
         return q.isNull(column) ? std::nullopt : std::optional<double>(q.number(column));
     };
     while (q.step())
-        cache.items.push_back(
-            {q.number(0), q.text(1), q.isNull(4) ? std::nullopt : std::optional<double>(q.number(2)), optional(3)});
+        cache.items.push_back({q.number(0), q.text(1), q.isNull(4) ? std::nullopt : optional(2), optional(3)});
     cache.entry = entry;
     cache.version = version;
     return cache.items;

@@ -3,6 +3,8 @@
 #include "server/sql/QueryBlock.h"
 #include "server/sql/Tokenizer.h"
 
+#include <QStringList>
+
 namespace server::sql {
 
 namespace {
@@ -12,34 +14,36 @@ const char* const entryTable = "VORTA_FIS_LANCAMENTO_CONTABIL";
 const char* const accountRoutine = "VORTA_FIS_PKG_LANCAMENTO_CONTABIL_CONTRA_PARTIDA";
 const char* const costObjectRoutine = "VORTA_FIS_PKG_LANCAMENTO_CONTABIL_CONTRA_PARTIDA_OBJ_CUSTO";
 
-// The items with what the other side of their entry holds: each kept count and sum over the
-// entry less the same over the item's own side (none there adds nothing). With one
-// counter-item, the sums' difference is its account (its cost object); the counts of values
-// say whether that one is NULL.
-const char* const itemsWithCounterparts = R"(SELECT CONTRA_ITEM.*,
-    COUNT(CONTRA_ITEM.CONTRA_MANTIDO) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL)
-      - COUNT(CONTRA_ITEM.CONTRA_MANTIDO) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL, CONTRA_ITEM.TIPO)
-      CONTRA_ITENS,
-    COUNT(CONTRA_ITEM.CONTRA_CONTA) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL)
-      - COUNT(CONTRA_ITEM.CONTRA_CONTA) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL, CONTRA_ITEM.TIPO)
-      CONTRA_CONTAS,
-    SUM(CONTRA_ITEM.CONTRA_CONTA) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL)
-      - COALESCE(SUM(CONTRA_ITEM.CONTRA_CONTA) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL, CONTRA_ITEM.TIPO), 0)
-      CONTRA_CONTA_UNICA,
-    COUNT(CONTRA_ITEM.CONTRA_OBJETO) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL)
-      - COUNT(CONTRA_ITEM.CONTRA_OBJETO) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL, CONTRA_ITEM.TIPO)
-      CONTRA_OBJETOS,
-    SUM(CONTRA_ITEM.CONTRA_OBJETO) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL)
-      - COALESCE(SUM(CONTRA_ITEM.CONTRA_OBJETO) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL, CONTRA_ITEM.TIPO), 0)
-      CONTRA_OBJETO_UNICO
-  FROM (SELECT CONTRA_O.*, CONTRA_K.CODIGO_CONTA_CONTABIL CONTRA_MANTIDO, CONTRA_K.CONTA CONTRA_CONTA,
+// One column of the items' derived table: an aggregate over the item's entry less the same over
+// the item's own side (none there adds nothing).
+QString otherSide(const char* aggregate, const char* column, const char* name)
+{
+    return QString(
+               "%1(CONTRA_ITEM.%2) OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL) - COALESCE(%1(CONTRA_ITEM.%2) "
+               "OVER (PARTITION BY CONTRA_ITEM.ID_LANCAMENTO_CONTABIL, CONTRA_ITEM.TIPO), 0) %3")
+        .arg(aggregate, column, name);
+}
+
+// The items with what the other side of their entry holds: its kept items, and the count and
+// sum of their accounts and of their cost objects. With one counter-item, the sums are its
+// account (its cost object); the counts of values say whether that one is NULL. `entries`
+// limits the items to those of the entries read, or is empty.
+QString itemsWithCounterparts(const QString& entries)
+{
+    const QStringList columns{
+        otherSide("COUNT", "CONTRA_MANTIDO", "CONTRA_ITENS"), otherSide("COUNT", "CONTRA_CONTA", "CONTRA_CONTAS"),
+        otherSide("SUM", "CONTRA_CONTA", "CONTRA_CONTA_UNICA"), otherSide("COUNT", "CONTRA_OBJETO", "CONTRA_OBJETOS"),
+        otherSide("SUM", "CONTRA_OBJETO", "CONTRA_OBJETO_UNICO")};
+    return "SELECT CONTRA_ITEM.*, " + columns.join(", ") + R"( FROM (
+        SELECT CONTRA_O.*, CONTRA_K.CODIGO_CONTA_CONTABIL CONTRA_MANTIDO, CONTRA_K.CONTA CONTRA_CONTA,
                CASE WHEN CONTRA_K.CODIGO_CONTA_CONTABIL IS NOT NULL THEN CONTRA_O.CODIGO_OBJETO_CUSTO END CONTRA_OBJETO
           FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL CONTRA_O
           LEFT JOIN (SELECT CONTRA_C.CODIGO_CONTA_CONTABIL, CONTRA_C.CONTA FROM VORTA_FIS_CONTA_CONTABIL CONTRA_C
                       WHERE NOT EXISTS (SELECT 1 FROM VORTA_CLAUSULA_IN CONTRA_L
                                          WHERE CONTRA_L.CHAVE = 99 AND CONTRA_L.NUMERO = CONTRA_C.CONTA)) CONTRA_K
-            ON CONTRA_K.CODIGO_CONTA_CONTABIL = CONTRA_O.CODIGO_CONTA_CONTABIL
-         %1) CONTRA_ITEM)";
+            ON CONTRA_K.CODIGO_CONTA_CONTABIL = CONTRA_O.CODIGO_CONTA_CONTABIL )"
+           + entries + ") CONTRA_ITEM";
+}
 
 // What the routine answers, from those columns of the item's alias.
 QString counterpartOf(const QString& alias, bool costObject)
@@ -173,7 +177,7 @@ void applyCounterpartsSetWise(Seq& seq)
             bool replaced = false;
             for (Seq* part : {&block.select, &block.where, &block.orderBy}) replaced |= replaceCalls(*part, alias);
             if (!replaced) continue;
-            Node derived = Node::group(tokenize(QString(itemsWithCounterparts).arg(entriesRead(block, alias))));
+            Node derived = Node::group(tokenize(itemsWithCounterparts(entriesRead(block, alias))));
             derived.prefix = block.from[at].prefix;
             block.from[at] = derived;
         }
