@@ -11,6 +11,7 @@
 #include <atomic>
 #include <charconv>
 #include <libpq-fe.h>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 
@@ -238,6 +239,81 @@ struct SingleRowReading
     bool started = false;
 };
 
+// A read on the session's second connection: a cursor in a transaction of its own, whose next
+// block the server produces while the caller works through the one before.
+class StreamedRead
+{
+public:
+    StreamedRead(server::pg::ServerSession* session, pg_conn* reader, const QByteArray& cursor)
+        : m_session(session), m_reader(reader),
+          m_fetch("FETCH FORWARD " + QByteArray::number(blockRows) + " FROM " + cursor)
+    {}
+    ~StreamedRead() { end(); }
+    StreamedRead(const StreamedRead&) = delete;
+    StreamedRead& operator=(const StreamedRead&) = delete;
+
+    // Opens the cursor in its transaction.
+    void declare(const QByteArray& declaration, const std::vector<Oid>& oids, const std::vector<const char*>& values,
+                 const std::vector<int>& lengths, const std::vector<int>& formats, const std::function<bool()>& cancel)
+    {
+        std::lock_guard lock(m_mutex);
+        Result begun(PQexec(m_reader, "BEGIN"), &PQclear);
+        requireStatus(begun, m_reader, PGRES_COMMAND_OK);
+        if (!PQsendQueryParams(m_reader, declaration.constData(), int(values.size()), oids.data(), values.data(),
+                               lengths.data(), formats.data(), 0))
+            throw DatabaseError(messageOf(nullptr, m_reader));
+        requireStatus(awaitResult(m_reader, cancel), m_reader, PGRES_COMMAND_OK);
+        send();
+    }
+
+    // The next block; an empty one after the last.
+    Result next(const std::function<bool()>& cancel)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_pending) return Result(PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK), &PQclear);
+        m_pending = false;
+        Result block = awaitResult(m_reader, cancel);
+        requireStatus(block, m_reader, PGRES_TUPLES_OK);
+        if (PQntuples(block.get()) == blockRows) send();
+        else finish("COMMIT");
+        return block;
+    }
+
+    // Stops the read where it is: what the server still produces is cancelled.
+    void end()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_reader) return;
+        if (m_pending) {
+            cancelRunning(m_reader);
+            while (PGresult* more = PQgetResult(m_reader)) PQclear(more);
+            m_pending = false;
+        }
+        finish("ROLLBACK");
+    }
+
+private:
+    static constexpr int blockRows = 2000;
+
+    void send()
+    {
+        if (!PQsendQuery(m_reader, m_fetch.constData())) throw DatabaseError(messageOf(nullptr, m_reader));
+        m_pending = true;
+    }
+    void finish(const char* command)
+    {
+        PQclear(PQexec(m_reader, command)); // a connection that fell is opened again at its next use
+        m_reader = nullptr;
+        server::pg::giveBackReader(m_session);
+    }
+
+    std::mutex m_mutex;
+    server::pg::ServerSession* m_session;
+    pg_conn* m_reader;
+    QByteArray m_fetch;
+    bool m_pending = false;
+};
+
 std::atomic<int> statementCount{0};
 
 } // namespace
@@ -364,12 +440,23 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
         if (PQntuples(first.get())) more = next;
         return std::make_unique<ResultSource>(std::move(first), std::move(more), std::move(fetched));
     }
-    // A cursor that outlives the transaction, so that writes between two blocks (the book's
-    // counters) do not end it; the server holds its rows.
     const QByteArray cursor = "livros_c" + QByteArray::number(m_id);
-    const QByteArray declare = "DECLARE " + cursor + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql;
     preparedName(b); // checks the statement and settles the types of its parameters
     const std::vector<Oid>& oids = m_types[b.types];
+    if (pg_conn* reader = server::pg::takeReader(m_session)) {
+        auto reading = std::make_shared<StreamedRead>(m_session, reader, cursor);
+        m_streamed = reading;
+        reading->declare("DECLARE " + cursor + " NO SCROLL CURSOR FOR " + m_sql, oids, b.pointers, b.lengths, b.formats,
+                         m_cancelRequested);
+        Result first = reading->next(m_cancelRequested); // names the columns
+        auto fetch = [reading](const std::atomic<bool>& abandoned) {
+            return reading->next([&abandoned] { return bool(abandoned); });
+        };
+        return std::make_unique<ResultSource>(std::move(first), fetch, std::move(fetched));
+    }
+    // Else a cursor that outlives the transaction, so that writes between two blocks (the
+    // book's counters) do not end it; the server holds its rows.
+    const QByteArray declare = "DECLARE " + cursor + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql;
     if (!PQsendQueryParams(c, declare.constData(), int(b.pointers.size()), oids.data(), b.pointers.data(),
                            b.lengths.data(), b.formats.data(), 0))
         throw DatabaseError(messageOf(nullptr, c));
@@ -424,6 +511,10 @@ void PgStatement::reset()
 
 void PgStatement::closeCursor()
 {
+    if (m_streamed) {
+        std::static_pointer_cast<StreamedRead>(m_streamed)->end();
+        m_streamed.reset();
+    }
     if (m_cursor.isEmpty()) return;
     PgConnectionUse::cleanUp(m_session, "CLOSE " + m_cursor);
     m_cursor.clear();

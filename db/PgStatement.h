@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 using Oid = unsigned int;
@@ -18,7 +19,8 @@ namespace db {
 // combination of parameter types it is run with: numbers go as numeric and dates as timestamp,
 // both written exactly, texts and NULLs as values whose type the server takes from where they
 // stand. Rows read in one go arrive whole; rows streamed come through a cursor, a block at a
-// time, so the connection stays free for other statements between blocks.
+// time, on the session's second connection while it is free (the server then works on the next
+// block while the caller reads one), else on its own connection between other statements.
 class PgStatement : public Statement
 {
 public:
@@ -48,6 +50,7 @@ private:
     QHash<QByteArray, QByteArray> m_prepared;    // parameter types -> name on the server
     QHash<QByteArray, std::vector<Oid>> m_types; // parameter types -> the types prepared with
     QByteArray m_cursor;                         // the open cursor, if any
+    std::shared_ptr<void> m_streamed;            // the read on the session's second connection, if any
     unsigned m_generation;                       // of the connection the statement was prepared on
 };
 

@@ -64,10 +64,13 @@ protected:
 
     // The column names and rows of an Oracle text on one connection, "a|b" each, values as the
     // module reads them.
-    static QStringList rows(db::Database& on, const QString& sql, const QList<std::pair<QString, db::Value>>& params)
+    // `keptBehind`: read forward, as a book reads its rows
+    static QStringList rows(db::Database& on, const QString& sql, const QList<std::pair<QString, db::Value>>& params,
+                            int keptBehind = 0)
     {
         db::Query q(on);
         q.setSql(sql);
+        q.readForward(keptBehind);
         for (const auto& [name, value] : params) q.param(name).value = value;
         QStringList out;
         if (!q.returnsRows()) {
@@ -252,6 +255,49 @@ TEST_F(ServerDialectTest, TwoSessionsKeepTheirScratchListsApart)
     server::pg::closeServerSession(other);
 }
 
+// A book's rows stream on a second connection of the session, which reads the session as it is
+// at each start: its login, company and scratch lists. A second read meanwhile, or one inside a
+// transaction (whose writes only the session's own connection sees), reads on that connection.
+TEST_F(ServerDialectTest, RowsReadForwardSeeTheSessionAsItIs)
+{
+    const auto fill = [this](int branch) {
+        db::Query q(server);
+        q.setSql("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :N)");
+        q.param("N").value = branch;
+        q.execute();
+    };
+    const QString list = "SELECT NUMERO || '/' || USER || '/' || VORTA.PKG_VORTA.GET_EMPRESA V FROM VORTA.CLAUSULA_IN "
+                         "WHERE CHAVE = 1 ORDER BY NUMERO";
+    fill(0);
+    fill(1);
+    EXPECT_EQ(rows(server, list, {}, 10), (QStringList{"V", "0/TESTE/1", "1/TESTE/1"}));
+    fill(2);
+    EXPECT_EQ(rows(server, list, {}, 10), (QStringList{"V", "0/TESTE/1", "1/TESTE/1", "2/TESTE/1"}));
+
+    pg_conn* observer = server::pg::openSession(uri);
+    const auto connections = [observer] {
+        return server::pg::rows(observer, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND pid <> pg_backend_pid()")
+            .value(0)
+            .value(0);
+    };
+    db::Query open(server);
+    open.setSql("SELECT I.ID_ITEM_LANCAMENTO FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, "
+                "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL J ORDER BY 1");
+    open.readForward(10);
+    open.open(); // its later blocks still to come
+    EXPECT_EQ(connections(), "2");
+    EXPECT_EQ(rows(server, list, {}, 10).size(), 4); // beside it, on the session's own connection
+    open.close();
+
+    server.beginWrite();
+    rows(server, "INSERT INTO P VALUES (4, 'quatro')", {});
+    EXPECT_EQ(rows(server, "SELECT NOME FROM P WHERE ID = 4", {}, 10), (QStringList{"NOME", "quatro"}));
+    server.rollback();
+    EXPECT_EQ(rows(server, "SELECT NOME FROM P WHERE ID = 4", {}, 10), (QStringList{"NOME"}));
+    server::pg::closeSession(observer);
+}
+
 // A long statement on the server stops when the user cancels, as on the file. A statement that
 // the windows' events start while the answer is awaited is refused, not let into the answer.
 TEST_F(ServerDialectTest, ALongStatementStopsWhenTheUserCancels)
@@ -288,6 +334,7 @@ TEST_F(ServerDialectTest, TheNextActionAfterTheServerCameBackWorks)
                          "V FROM DUAL";
     const QStringList before = rows(server, look, {});
     EXPECT_EQ(before, (QStringList{"V", "1.234,50/TESTE/1"}));
+    EXPECT_EQ(rows(server, look, {}, 10), before); // the second connection falls with the first
     server::testing::ThrowawayPostgres& pg = server::testing::ThrowawayPostgres::instance();
     pg.stopAtOnce();
     for (const char* said : {"caiu", "não pôde ser refeita"}) { // fallen, then still away
@@ -300,6 +347,7 @@ TEST_F(ServerDialectTest, TheNextActionAfterTheServerCameBackWorks)
     }
     pg.start();
     EXPECT_EQ(rows(server, look, {}), before);
+    EXPECT_EQ(rows(server, look, {}, 10), before);
     EXPECT_EQ(rows(server, "SELECT COUNT(*) N FROM VORTA.CLAUSULA_IN", {}), (QStringList{"N", "0"}));
 }
 

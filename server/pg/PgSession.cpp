@@ -11,6 +11,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <libpq-fe.h>
+#include <vector>
 
 namespace server::pg {
 
@@ -170,13 +171,19 @@ void setSetting(pg_conn* connection, const QByteArray& name, const QByteArray& v
     if (!ok) throw ServerError(message);
 }
 
+// The session's login and the settings its routines keep, on one of its connections.
+void setSessionSettings(pg_conn* connection, const ServerSession* session)
+{
+    setSetting(connection, "vorta.usuario", session->user.toUtf8());
+    for (const auto& [name, value] : session->settings) setSetting(connection, name, value);
+}
+
 // What a session holds of its own on the server: its scratch tables, its login and the
 // settings its routines keep.
 void prepareSession(ServerSession* session)
 {
     createSessionTables(session->connection);
-    setSetting(session->connection, "vorta.usuario", session->user.toUtf8());
-    for (const auto& [name, value] : session->settings) setSetting(session->connection, name, value);
+    setSessionSettings(session->connection, session);
 }
 
 } // namespace
@@ -238,8 +245,70 @@ void reconnectIfLost(ServerSession* session)
 void closeServerSession(ServerSession* session)
 {
     if (!session) return;
+    closeSession(session->reader);
     closeSession(session->connection);
     delete session;
+}
+
+namespace {
+
+// A connection to the same server as the session's, with the same options.
+pg_conn* openBeside(pg_conn* connection)
+{
+    PQconninfoOption* options = PQconninfo(connection);
+    if (!options) return nullptr;
+    std::vector<const char*> keys, values;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val) continue;
+        keys.push_back(o->keyword);
+        values.push_back(o->val);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    pg_conn* opened = PQconnectdbParams(keys.data(), values.data(), 0);
+    PQconninfoFree(options);
+    if (PQstatus(opened) == CONNECTION_OK) return opened;
+    PQfinish(opened);
+    return nullptr;
+}
+
+bool isAlive(pg_conn* c)
+{
+    // a connection the server closed may still read as open until the library reads from it
+    return PQstatus(c) == CONNECTION_OK && PQconsumeInput(c) == 1 && PQstatus(c) == CONNECTION_OK
+           && PQtransactionStatus(c) == PQTRANS_IDLE;
+}
+
+} // namespace
+
+pg_conn* takeReader(ServerSession* session)
+{
+    if (session->readerTaken || PQtransactionStatus(session->connection) != PQTRANS_IDLE) return nullptr;
+    try {
+        if (session->reader && !isAlive(session->reader)) {
+            closeSession(session->reader);
+            session->reader = nullptr;
+        }
+        if (!session->reader) {
+            session->reader = openBeside(session->connection);
+            if (!session->reader) return nullptr;
+            createSessionTables(session->reader);
+        }
+        rememberSettings(session);
+        setSessionSettings(session->reader, session);
+        copySessionTables(session->connection, session->reader);
+    } catch (const ServerError&) {
+        closeSession(session->reader);
+        session->reader = nullptr;
+        return nullptr;
+    }
+    session->readerTaken = true;
+    return session->reader;
+}
+
+void giveBackReader(ServerSession* session)
+{
+    session->readerTaken = false;
 }
 
 bool isServerSession(const void* handle)

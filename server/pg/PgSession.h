@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -65,6 +66,10 @@ struct ServerSession
     // refused, and clean-ups (closing a cursor, a prepared statement) wait in `deferred`.
     bool answering = false;
     QList<QByteArray> deferred;
+    // Under the mutex. A second connection on which a book's rows stream (takeReader), opened at
+    // the first such read, and whether a read holds it now.
+    pg_conn* reader = nullptr;
+    std::atomic<bool> readerTaken{false}; // given back without the mutex, by the reading thread
 };
 
 // Opens a session of the suite: the connection (openSession), the suite's schemas checked, the
@@ -82,6 +87,17 @@ void reconnectIfLost(ServerSession* session);
 // that may have changed them (its mutex held).
 void rememberSettings(ServerSession* session);
 void closeServerSession(ServerSession* session);
+
+// The session's second connection, for a read of many rows: the server sends them while it
+// produces them, and the session's own connection stays free for the caller's statements
+// meanwhile. It is given the session's settings and the rows of its scratch tables as they are
+// now. Null when another read holds it, when the session is inside a transaction (whose writes
+// another connection would not see) or when the server refuses a second connection: the read
+// then goes through the session's own connection. Under the session's mutex.
+pg_conn* takeReader(ServerSession* session);
+// Ends the use of the connection takeReader gave, with no transaction left open on it; on any
+// thread, without the session's mutex.
+void giveBackReader(ServerSession* session);
 
 // Whether a host handle is a server session rather than an SQLite connection.
 bool isServerSession(const void* handle);
