@@ -140,6 +140,8 @@ TEST_F(ServerDialectTest, TrickyCasesGiveTheSameRowsOnBothServers)
         "CASE WHEN SUBSTR('abc', 5) IS NULL THEN 1 ELSE 0 END, REPLACE('aa', 'a') FROM DUAL",
         // numbers written as Oracle writes them, division and concatenation as Oracle does them
         "SELECT 1.50 || 'x', 0.5 || '', -0.25 || '', 10 / 4, 1 + 2 || 3, TO_CHAR(7, '000000000') FROM DUAL",
+        "SELECT 0 || '', -7.00 || '', 999999999999999 || '', 1E15 || '', "
+        "-0.000123456789012345678 || '', TO_CHAR(5, '') FROM DUAL",
         "SELECT TO_CHAR(1234.5, '9G999D99'), TO_NUMBER('1.234,5' ) FROM DUAL",
         "SELECT SUBSTR('contábil', 2, 3), SUBSTR(1234.5, 1, 3), SUBSTR('abc', 5, 1), "
         "SUBSTR(NULL, 1, 2), SUBSTR('abc', 1.5, 2) FROM DUAL",

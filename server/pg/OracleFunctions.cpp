@@ -1,21 +1,19 @@
 #include "server/pg/OracleFunctions.h"
 
+#include <string>
+
 namespace server::pg {
 
-const char* oracleFunctionsSql()
-{
-    return R"SQL(
-CREATE SCHEMA ora;
+namespace {
 
--- The session's national settings (left by vorta.set_nls_parameters).
-CREATE FUNCTION ora.nls_decimal() RETURNS text LANGUAGE sql STABLE AS
-$$ SELECT COALESCE(NULLIF(current_setting('vorta.nls_decimal', true), ''), '.') $$;
-CREATE FUNCTION ora.nls_group() RETURNS text LANGUAGE sql STABLE AS
-$$ SELECT COALESCE(NULLIF(current_setting('vorta.nls_group', true), ''), ',') $$;
-
+// Functions the server inlines into the statement that calls them (SQL, one expression, not
+// strict): a call costs nothing of its own, where a PL/pgSQL call for each row of a book adds
+// seconds. Written as replacements, for a server written by an earlier release too.
+const char* const inlinedFunctions = R"SQL(
 -- A value as Oracle writes it without a format: a number without trailing zeros, a leading
--- zero or an exponent, to 15 significant digits; a date as the stored ISO text.
-CREATE FUNCTION ora.text(n numeric) RETURNS text LANGUAGE plpgsql STABLE STRICT AS $$
+-- zero or an exponent, to 15 significant digits. A whole number below 1e15, the common case,
+-- inline; the others by ora.fraction_text.
+CREATE OR REPLACE FUNCTION ora.fraction_text(n numeric) RETURNS text LANGUAGE plpgsql STABLE STRICT AS $$
 DECLARE t text;
 BEGIN
     IF n = 0 THEN RETURN '0'; END IF;
@@ -27,6 +25,30 @@ BEGIN
     END IF;
     RETURN replace(t, '.', ora.nls_decimal());
 END $$;
+CREATE OR REPLACE FUNCTION ora.text(n numeric) RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT CASE WHEN n = trunc(n) AND abs(n) < 1e15 THEN trunc(n)::text ELSE ora.fraction_text(n) END $$;
+
+-- TO_CHAR: a format's D and G are the session's decimal and group characters.
+CREATE OR REPLACE FUNCTION ora.to_char(n numeric, format text) RETURNS text LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN n IS NULL OR NULLIF(format, '') IS NULL THEN NULL
+            WHEN format ~ '[DG]' THEN translate(to_char(n, replace(replace(format, 'D', '.'), 'G', ',')), '.,',
+                                                ora.nls_decimal() || ora.nls_group())
+            ELSE to_char(n, replace(replace(format, 'D', '.'), 'G', ',')) END $$;
+)SQL";
+
+// The session's national settings, which the others read.
+const char* const settingFunctions = R"SQL(
+CREATE SCHEMA ora;
+
+-- The session's national settings (left by vorta.set_nls_parameters).
+CREATE FUNCTION ora.nls_decimal() RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(NULLIF(current_setting('vorta.nls_decimal', true), ''), '.') $$;
+CREATE FUNCTION ora.nls_group() RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(NULLIF(current_setting('vorta.nls_group', true), ''), ',') $$;
+)SQL";
+
+const char* const otherFunctions = R"SQL(
+-- A text and a date as Oracle writes them without a format: a date as the stored ISO text.
 CREATE FUNCTION ora.text(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(t, '') $$;
 CREATE FUNCTION ora.text(d timestamp) RETURNS text LANGUAGE sql IMMUTABLE AS
 $$ SELECT to_char(d, 'YYYY-MM-DD HH24:MI:SS') $$;
@@ -174,15 +196,6 @@ CREATE FUNCTION ora.sysdate() RETURNS timestamp LANGUAGE sql STABLE AS $$ SELECT
 CREATE FUNCTION ora.date_format(format text) RETURNS text LANGUAGE sql IMMUTABLE AS
 $$ SELECT replace(replace(format, 'RRRR', 'YYYY'), 'RR', 'YY') $$;
 
--- TO_CHAR: a format's D and G are the session's decimal and group characters.
-CREATE FUNCTION ora.to_char(n numeric, format text) RETURNS text LANGUAGE plpgsql STABLE AS $$
-DECLARE t text;
-BEGIN
-    IF n IS NULL OR NULLIF(format, '') IS NULL THEN RETURN NULL; END IF;
-    t := to_char(n, replace(replace(format, 'D', '.'), 'G', ','));
-    IF format ~ '[DG]' THEN t := translate(t, '.,', ora.nls_decimal() || ora.nls_group()); END IF;
-    RETURN t;
-END $$;
 CREATE FUNCTION ora.to_char(n numeric) RETURNS text LANGUAGE sql STABLE AS $$ SELECT ora.text(n) $$;
 CREATE FUNCTION ora.to_char(d timestamp, format text) RETURNS text LANGUAGE sql STABLE AS
 $$ SELECT NULLIF(to_char(d, ora.date_format(COALESCE(NULLIF(format, ''), NULLIF(current_setting('vorta.nls_date_format', true), ''), 'DD-MON-RR'))), '') $$;
@@ -202,6 +215,18 @@ EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
 END $$;
 CREATE FUNCTION ora.to_date(d timestamp, format text DEFAULT NULL) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$ SELECT d $$;
 )SQL";
+
+} // namespace
+
+const char* oracleFunctionsSql()
+{
+    static const std::string script = std::string(settingFunctions) + inlinedFunctions + otherFunctions;
+    return script.c_str();
+}
+
+const char* inlinedOracleFunctionsSql()
+{
+    return inlinedFunctions;
 }
 
 } // namespace server::pg

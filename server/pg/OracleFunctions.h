@@ -6,5 +6,8 @@ namespace server::pg {
 // NULL, numbers read and write under the session's national settings, division and
 // concatenation as Oracle does them), for the translated statements to call.
 const char* oracleFunctionsSql();
+// The part of them the server inlines into a statement, as replacements of what an earlier
+// release wrote in PL/pgSQL (see upgradeRoutines).
+const char* inlinedOracleFunctionsSql();
 
 } // namespace server::pg

@@ -203,6 +203,18 @@ void upgradeSchema(pg_conn* connection)
     exec(connection, script.join(";\n"));
 }
 
+void upgradeRoutines(pg_conn* connection)
+{
+    const auto earlier = rows(connection, "SELECT l.lanname = 'plpgsql' AND pg_has_role(p.proowner, 'USAGE') "
+                                          "FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang "
+                                          "WHERE p.oid = 'ora.text(numeric)'::regprocedure");
+    if (earlier.value(0).value(0) != "t") return;
+    // one session replaces them, the others wait for it and replace them again, harmlessly
+    exec(connection, "BEGIN; SELECT pg_advisory_xact_lock(8364)");
+    auto rollback = base::onFailure([connection] { exec(connection, "ROLLBACK"); });
+    exec(connection, QString::fromUtf8(inlinedOracleFunctionsSql()) + "COMMIT");
+}
+
 void createSessionTables(pg_conn* connection)
 {
     QStringList script;

@@ -41,6 +41,10 @@ bool isSuiteDatabase(pg_conn* connection);
 // (the module's own tables added); nothing when another session already did.
 void upgradeSchema(pg_conn* connection);
 
+// Replaces the functions an earlier release wrote in PL/pgSQL by those the server inlines
+// (the same results, faster), when this login owns them; else leaves them.
+void upgradeRoutines(pg_conn* connection);
+
 // Creates the tables each connection keeps to itself (scratch lists, session settings).
 void createSessionTables(pg_conn* connection);
 // Makes `to`'s own tables hold what `from`'s hold, row for row. Throws ServerError.

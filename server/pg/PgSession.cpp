@@ -201,6 +201,7 @@ ServerSession* openServerSession(const QString& uri, const QString& user)
         throw ServerError(QString("O servidor %1 não tem os esquemas da suíte nesta versão: escreva-os com "
                                   "\"livros demo-db\" ou peça ao administrador.")
                               .arg(session->uri));
+    upgradeRoutines(session->connection);
     prepareSession(session);
     return session;
 }
