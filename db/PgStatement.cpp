@@ -414,9 +414,9 @@ QByteArray PgStatement::preparedName(const Bound& bound)
 
 std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::function<void(int)> fetched, bool streamed)
 {
+    PgConnectionUse use(m_session); // refused while this thread awaits an answer, this read's own too
     closeCursor();
     const Bound b = bind(params);
-    PgConnectionUse use(m_session);
     pg_conn* c = use.connection();
     if (!streamed) {
         // Row by row as the server sends them, so that a large result never sits whole in the
@@ -446,9 +446,13 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
     if (pg_conn* reader = server::pg::takeReader(m_session)) {
         auto reading = std::make_shared<StreamedRead>(m_session, reader, cursor);
         m_streamed = reading;
-        reading->declare("DECLARE " + cursor + " NO SCROLL CURSOR FOR " + m_sql, oids, b.pointers, b.lengths, b.formats,
-                         m_cancelRequested);
-        Result first = reading->next(m_cancelRequested); // names the columns
+        auto giveBack = base::onFailure([this] { closeCursor(); }); // a failed start keeps nothing
+        Result first = [&] {
+            PgAnswering answering(m_session);
+            reading->declare("DECLARE " + cursor + " NO SCROLL CURSOR FOR " + m_sql, oids, b.pointers, b.lengths,
+                             b.formats, m_cancelRequested);
+            return reading->next(m_cancelRequested); // names the columns
+        }();
         auto fetch = [reading](const std::atomic<bool>& abandoned) {
             return reading->next([&abandoned] { return bool(abandoned); });
         };
@@ -487,9 +491,9 @@ std::unique_ptr<RowSource> PgStatement::read(const ParamLookup& params, std::fun
 
 int PgStatement::execute(const ParamLookup& params)
 {
+    PgConnectionUse use(m_session);
     closeCursor();
     const Bound b = bind(params);
-    PgConnectionUse use(m_session);
     pg_conn* c = use.connection();
     const QByteArray name = preparedName(b);
     if (!PQsendQueryPrepared(c, name.constData(), int(b.pointers.size()), b.pointers.data(), b.lengths.data(),

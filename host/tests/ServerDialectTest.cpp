@@ -276,19 +276,26 @@ TEST_F(ServerDialectTest, RowsReadForwardSeeTheSessionAsItIs)
     fill(2);
     EXPECT_EQ(rows(server, list, {}, 10), (QStringList{"V", "0/TESTE/1", "1/TESTE/1", "2/TESTE/1"}));
 
+    // a read on the second connection: a cursor inside a transaction, which the session's own
+    // connection never holds between statements
     pg_conn* observer = server::pg::openSession(uri);
-    const auto connections = [observer] {
+    const auto streaming = [observer] {
         return server::pg::rows(observer, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                          "AND pid <> pg_backend_pid()")
+                                          "AND query LIKE 'FETCH FORWARD%' AND state <> 'idle'")
             .value(0)
             .value(0);
     };
+    db::Query failed(server); // a read that fails at its start and is kept gives the connection back
+    failed.setSql("SELECT 1 / 0 FROM DUAL");
+    failed.readForward(10);
+    EXPECT_THROW(failed.open(), db::DatabaseError);
     db::Query open(server);
     open.setSql("SELECT I.ID_ITEM_LANCAMENTO FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I, "
-                "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL J ORDER BY 1");
+                "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL J, VORTA_FIS.ITEM_LANCAMENTO_CONTABIL K, "
+                "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL L, VORTA_FIS.ITEM_LANCAMENTO_CONTABIL M ORDER BY 1");
     open.readForward(10);
-    open.open(); // its later blocks still to come
-    EXPECT_EQ(connections(), "2");
+    open.open(); // 9 items: 59,049 rows, read a few thousand ahead of the caller
+    EXPECT_EQ(streaming(), "1");
     EXPECT_EQ(rows(server, list, {}, 10).size(), 4); // beside it, on the session's own connection
     open.close();
 
@@ -316,12 +323,17 @@ TEST_F(ServerDialectTest, ALongStatementStopsWhenTheUserCancels)
         }
         return ticks > 2;
     });
-    db::Query q(server);
     QStringList items;
     for (char t = 'A'; t <= 'H'; ++t) items << QString("VORTA_FIS.ITEM_LANCAMENTO_CONTABIL %1").arg(t);
-    q.setSql("SELECT COUNT(*) FROM " + items.join(", ")); // 9 items, eight times over: 43 million rows
-    EXPECT_THROW(q.open(), db::Cancelled);
-    EXPECT_TRUE(nested.contains("ainda responde a outra consulta")) << nested.toStdString();
+    for (int keptBehind : {0, 10}) { // read whole, and read forward as a book reads
+        db::Query q(server);
+        q.setSql("SELECT COUNT(*) FROM " + items.join(", ")); // 9 items, eight times over: 43 million rows
+        q.readForward(keptBehind);
+        ticks = 0;
+        nested.clear();
+        EXPECT_THROW(q.open(), db::Cancelled);
+        EXPECT_TRUE(nested.contains("ainda responde a outra consulta")) << keptBehind << nested.toStdString();
+    }
     server.setProgress(nullptr);
     EXPECT_EQ(rows(server, "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA", {}).size(), 2); // the session goes on
 }

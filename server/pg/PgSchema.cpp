@@ -209,10 +209,17 @@ void upgradeRoutines(pg_conn* connection)
                                           "FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang "
                                           "WHERE p.oid = 'ora.text(numeric)'::regprocedure");
     if (earlier.value(0).value(0) != "t") return;
-    // one session replaces them, the others wait for it and replace them again, harmlessly
-    exec(connection, "BEGIN; SELECT pg_advisory_xact_lock(8364)");
-    auto rollback = base::onFailure([connection] { exec(connection, "ROLLBACK"); });
-    exec(connection, QString::fromUtf8(inlinedOracleFunctionsSql()) + "COMMIT");
+    // One session replaces them, the others wait for it and replace them again, harmlessly; as
+    // their owner, whose the new ones are too. The earlier functions give the same results: a
+    // failure (a timeout of the login's) leaves them and the session goes on.
+    try {
+        exec(connection, "BEGIN; SELECT pg_advisory_xact_lock(8364); "
+                         "SELECT set_config('role', r.rolname, true) FROM pg_proc p JOIN pg_roles r ON r.oid = "
+                         "p.proowner WHERE p.oid = 'ora.text(numeric)'::regprocedure");
+        exec(connection, QString::fromUtf8(inlinedOracleFunctionsSql()) + "COMMIT");
+    } catch (const ServerError&) {
+        PQclear(PQexec(connection, "ROLLBACK"));
+    }
 }
 
 void createSessionTables(pg_conn* connection)

@@ -234,6 +234,7 @@ void reconnectIfLost(ServerSession* session)
                 .arg(session->uri,
                      connectionLost(QString::fromUtf8(PQerrorMessage(session->connection)).trimmed()) + '.'));
     ++session->generation;
+    session->readerRefused = false;
     session->deferred.clear(); // what they would clean up went with the old connection
     prepareSession(session);
     if (session->inTransaction) {
@@ -258,9 +259,12 @@ pg_conn* openBeside(pg_conn* connection)
 {
     PQconninfoOption* options = PQconninfo(connection);
     if (!options) return nullptr;
-    std::vector<const char*> keys, values;
+    // the host the session reached, not another of a list of hosts
+    const QByteArray host = PQhost(connection), port = PQport(connection);
+    std::vector<const char*> keys{"host", "port"}, values{host.constData(), port.constData()};
     for (PQconninfoOption* o = options; o->keyword; ++o) {
-        if (!o->val) continue;
+        const QByteArray keyword = o->keyword;
+        if (!o->val || keyword == "host" || keyword == "hostaddr" || keyword == "port") continue;
         keys.push_back(o->keyword);
         values.push_back(o->val);
     }
@@ -284,27 +288,34 @@ bool isAlive(pg_conn* c)
 
 pg_conn* takeReader(ServerSession* session)
 {
-    if (session->readerTaken || PQtransactionStatus(session->connection) != PQTRANS_IDLE) return nullptr;
-    try {
-        if (session->reader && !isAlive(session->reader)) {
+    if (session->readerTaken || session->readerRefused || PQtransactionStatus(session->connection) != PQTRANS_IDLE)
+        return nullptr;
+    // twice: a connection the server ended may still read as open until it is used
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (session->reader && !isAlive(session->reader)) {
+                closeSession(session->reader);
+                session->reader = nullptr;
+            }
+            if (!session->reader) {
+                session->reader = openBeside(session->connection);
+                if (!session->reader) {
+                    session->readerRefused = true; // not asked again until the session's connection is
+                    return nullptr;
+                }
+                createSessionTables(session->reader);
+            }
+            rememberSettings(session);
+            setSessionSettings(session->reader, session);
+            copySessionTables(session->connection, session->reader);
+            session->readerTaken = true;
+            return session->reader;
+        } catch (const ServerError&) {
             closeSession(session->reader);
             session->reader = nullptr;
         }
-        if (!session->reader) {
-            session->reader = openBeside(session->connection);
-            if (!session->reader) return nullptr;
-            createSessionTables(session->reader);
-        }
-        rememberSettings(session);
-        setSessionSettings(session->reader, session);
-        copySessionTables(session->connection, session->reader);
-    } catch (const ServerError&) {
-        closeSession(session->reader);
-        session->reader = nullptr;
-        return nullptr;
     }
-    session->readerTaken = true;
-    return session->reader;
+    return nullptr;
 }
 
 void giveBackReader(ServerSession* session)

@@ -70,6 +70,7 @@ struct ServerSession
     // the first such read, and whether a read holds it now.
     pg_conn* reader = nullptr;
     std::atomic<bool> readerTaken{false}; // given back without the mutex, by the reading thread
+    bool readerRefused = false;           // the server refused it: not asked again until it reconnects
 };
 
 // Opens a session of the suite: the connection (openSession), the suite's schemas checked, the

@@ -89,11 +89,13 @@ TEST(PgDemo, AnEarlierServerGainsTheModulesTablesWhenASessionOpens)
     pg_conn* server = pg::openSession(uri);
     pg::exec(server, "DROP SCHEMA livros CASCADE; UPDATE vorta.livros_esquema SET versao = 2");
     pg::exec(server, "CREATE OR REPLACE FUNCTION ora.text(n numeric) RETURNS text LANGUAGE plpgsql STABLE STRICT AS "
-                     "$$ BEGIN RETURN n::text; END $$");
-    const QString numberText = "SELECT l.lanname || ':' || ora.text(1234.50) || ':' || ora.text(-7.0) || ':' || "
-                               "ora.to_char(7, '000') FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang "
-                               "WHERE p.oid = 'ora.text(numeric)'::regprocedure";
-    EXPECT_EQ(serverScalar(server, numberText), "plpgsql:1234.50:-7.0: 007");
+                     "$$ BEGIN RETURN n::text; END $$; CREATE OR REPLACE FUNCTION ora.to_char(n numeric, format text) "
+                     "RETURNS text LANGUAGE plpgsql STABLE AS $$ BEGIN RETURN to_char(n, format) || '!'; END $$");
+    const QString numberText =
+        "SELECT string_agg(l.lanname, ',' ORDER BY p.proname) || ':' || ora.text(1234.50) || ':' || ora.text(-7.0) || "
+        "':' || ora.to_char(7, '000') FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang "
+        "WHERE p.oid IN ('ora.text(numeric)'::regprocedure, 'ora.to_char(numeric, text)'::regprocedure)";
+    EXPECT_EQ(serverScalar(server, numberText), "plpgsql,plpgsql:1234.50:-7.0: 007!");
     const QString items =
         serverScalar(server, "SELECT count(*) || '/' || sum(valor) FROM vorta_fis.item_lancamento_contabil");
     EXPECT_FALSE(pg::isSuiteDatabase(server));
@@ -102,7 +104,7 @@ TEST(PgDemo, AnEarlierServerGainsTheModulesTablesWhenASessionOpens)
     pg::closeServerSession(session);
     EXPECT_TRUE(pg::isSuiteDatabase(server));
     EXPECT_EQ(serverScalar(server, "SELECT count(*) FROM pg_tables WHERE schemaname = 'livros'"), "7");
-    EXPECT_EQ(serverScalar(server, numberText), "sql:1234.5:-7: 007");
+    EXPECT_EQ(serverScalar(server, numberText), "sql,sql:1234.5:-7: 007");
     EXPECT_EQ(serverScalar(server, "SELECT count(*) || '/' || sum(valor) FROM vorta_fis.item_lancamento_contabil"),
               items);
     pg::closeSession(server);
