@@ -239,6 +239,8 @@ struct SingleRowReading
     bool started = false;
 };
 
+} // namespace
+
 // A read on the session's second connection: a cursor in a transaction of its own, whose next
 // block the server produces while the caller works through the one before.
 class StreamedRead
@@ -313,6 +315,8 @@ private:
     QByteArray m_fetch;
     bool m_pending = false;
 };
+
+namespace {
 
 std::atomic<int> statementCount{0};
 
@@ -516,7 +520,7 @@ void PgStatement::reset()
 void PgStatement::closeCursor()
 {
     if (m_streamed) {
-        std::static_pointer_cast<StreamedRead>(m_streamed)->end();
+        m_streamed->end();
         m_streamed.reset();
     }
     if (m_cursor.isEmpty()) return;

@@ -15,6 +15,8 @@ struct ServerSession;
 
 namespace db {
 
+class StreamedRead;
+
 // A statement on the suite's PostgreSQL server. It is prepared on the server once for each
 // combination of parameter types it is run with: numbers go as numeric and dates as timestamp,
 // both written exactly, texts and NULLs as values whose type the server takes from where they
@@ -50,7 +52,7 @@ private:
     QHash<QByteArray, QByteArray> m_prepared;    // parameter types -> name on the server
     QHash<QByteArray, std::vector<Oid>> m_types; // parameter types -> the types prepared with
     QByteArray m_cursor;                         // the open cursor, if any
-    std::shared_ptr<void> m_streamed;            // the read on the session's second connection, if any
+    std::shared_ptr<StreamedRead> m_streamed;    // the read on the session's second connection, if any
     unsigned m_generation;                       // of the connection the statement was prepared on
 };
 

@@ -34,31 +34,6 @@ QString member(const QJsonObject& o, const char* name)
     return v.toString();
 }
 
-// "dd/MM/yyyy", and " HH:mm:ss" after it unless midnight, digit by digit: Qt's formatter reads
-// its pattern and asks the calendar again for every value, a second of a million-row export.
-QString dateText(const QDateTime& d)
-{
-    const QDate day = d.date();
-    const QTime time = d.time();
-    if (!day.isValid() || day.year() < 1 || day.year() > 9999)
-        return time == QTime(0, 0) ? d.toString("dd/MM/yyyy") : d.toString("dd/MM/yyyy HH:mm:ss");
-    char text[19];
-    const auto put = [&text](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
-    };
-    put(0, day.day(), 2);
-    text[2] = text[5] = '/';
-    put(3, day.month(), 2);
-    put(6, day.year(), 4);
-    if (time == QTime(0, 0)) return QString::fromLatin1(text, 10);
-    text[10] = ' ';
-    put(11, time.hour(), 2);
-    text[13] = text[16] = ':';
-    put(14, time.minute(), 2);
-    put(17, time.second(), 2);
-    return QString::fromLatin1(text, 19);
-}
-
 // A value as one field of one line: without the separator, and a line break (CR LF, LF or CR)
 // as one blank, so that a history typed on two lines does not split its row.
 QString fieldText(const db::Value& v)
@@ -126,8 +101,13 @@ QString exportedText(const db::Value& v)
         return QString();
     case db::Value::Type::Number:
         return report::plainNumber(v.toDouble());
-    case db::Value::Type::Date:
-        return dateText(v.toDateTime());
+    case db::Value::Type::Date: {
+        // the report's own formatter: Qt's reads its pattern and asks the calendar again for
+        // every value, a second of a million-row export
+        const QDateTime d = v.toDateTime();
+        return report::formatDate(d, d.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
+                                                             : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    }
     default:
         return v.toString();
     }

@@ -53,15 +53,30 @@ void putCopyData(pg_conn* to, std::string& buffer)
     buffer.clear();
 }
 
-void endCopy(pg_conn* to, const char* failure)
+// The results of a COPY that ended: a failure thrown, unless the copy was given up.
+void takeResults(pg_conn* connection, bool givenUp)
 {
-    if (PQputCopyEnd(to, failure) != 1) throw ServerError(errorOf(to));
-    for (PGresult* r; (r = PQgetResult(to)) != nullptr;) {
+    for (PGresult* r; (r = PQgetResult(connection)) != nullptr;) {
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         const QString message = ok ? QString() : errorOf(r);
         PQclear(r);
-        if (!ok && !failure) throw ServerError(message);
+        if (!ok && !givenUp) throw ServerError(message);
     }
+}
+
+void endCopy(pg_conn* to, const char* failure)
+{
+    if (PQputCopyEnd(to, failure) != 1) throw ServerError(errorOf(to));
+    takeResults(to, failure != nullptr);
+}
+
+void startCopy(pg_conn* connection, const QString& copy, ExecStatusType expected)
+{
+    PGresult* started = PQexec(connection, copy.toUtf8().constData());
+    const bool ok = PQresultStatus(started) == expected;
+    const QString message = ok ? QString() : errorOf(started);
+    PQclear(started);
+    if (!ok) throw ServerError(message);
 }
 
 long long copyTable(sqlite3* from, pg_conn* to, const ServerTable& table, long long copied,
@@ -73,12 +88,7 @@ long long copyTable(sqlite3* from, pg_conn* to, const ServerTable& table, long l
         throw ServerError(lastError(from));
     auto finalize = base::onExit([stmt] { sqlite3_finalize(stmt); });
 
-    const QString copy = QString("COPY %1 (%2) FROM STDIN").arg(table.name, table.columns.join(", "));
-    PGresult* started = PQexec(to, copy.toUtf8().constData());
-    const bool ok = PQresultStatus(started) == PGRES_COPY_IN;
-    const QString message = ok ? QString() : errorOf(started);
-    PQclear(started);
-    if (!ok) throw ServerError(message);
+    startCopy(to, QString("COPY %1 (%2) FROM STDIN").arg(table.name, table.columns.join(", ")), PGRES_COPY_IN);
     auto abandon = base::onFailure([to] {
         try {
             endCopy(to, "cópia interrompida");
@@ -139,6 +149,27 @@ void copySuiteDatabase(sqlite3* from, pg_conn* to, const std::function<void(long
     exec(to, "COMMIT");
     exec(to, "ANALYZE");
     if (progress) progress(copied);
+}
+
+void copySessionTables(pg_conn* from, pg_conn* to)
+{
+    for (const ServerTable& table : serverTables()) {
+        if (!table.name.startsWith("pg_temp.")) continue;
+        startCopy(from, "COPY " + table.name + " TO STDOUT", PGRES_COPY_OUT);
+        std::string rows;
+        char* block = nullptr;
+        int size = 0;
+        while ((size = PQgetCopyData(from, &block, 0)) > 0) {
+            rows.append(block, size_t(size));
+            PQfreemem(block);
+        }
+        takeResults(from, false);
+        if (size == -2) throw ServerError(errorOf(from));
+        exec(to, "TRUNCATE " + table.name);
+        startCopy(to, "COPY " + table.name + " FROM STDIN", PGRES_COPY_IN);
+        putCopyData(to, rows);
+        endCopy(to, nullptr);
+    }
 }
 
 } // namespace server::pg

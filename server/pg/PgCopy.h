@@ -13,4 +13,8 @@ namespace server::pg {
 // copied so far now and then.
 void copySuiteDatabase(sqlite3* from, pg_conn* to, const std::function<void(long long rows)>& progress = {});
 
+// Makes the tables each connection keeps to itself on `to` hold what they hold on `from`, row
+// for row. Throws ServerError.
+void copySessionTables(pg_conn* from, pg_conn* to);
+
 } // namespace server::pg

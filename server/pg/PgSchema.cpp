@@ -233,42 +233,4 @@ void createSessionTables(pg_conn* connection)
     exec(connection, script.join(";\n"));
 }
 
-void copySessionTables(pg_conn* from, pg_conn* to)
-{
-    for (const ServerTable& t : serverTables()) {
-        if (!isSessionTable(t.flatName)) continue;
-        QByteArray rows;
-        PGresult* out = PQexec(from, ("COPY " + t.name + " TO STDOUT").toUtf8().constData());
-        const bool copying = PQresultStatus(out) == PGRES_COPY_OUT;
-        PQclear(out);
-        if (!copying) throw ServerError(errorOf(from));
-        char* buffer = nullptr;
-        int size = 0;
-        while ((size = PQgetCopyData(from, &buffer, 0)) > 0) {
-            rows.append(buffer, size);
-            PQfreemem(buffer);
-        }
-        PGresult* end = PQgetResult(from);
-        const bool copied = size == -1 && PQresultStatus(end) == PGRES_COMMAND_OK;
-        const QString failure = end ? errorOf(end) : errorOf(from);
-        PQclear(end);
-        while (PGresult* more = PQgetResult(from)) PQclear(more);
-        if (!copied) throw ServerError(failure);
-
-        exec(to, "TRUNCATE " + t.name);
-        PGresult* in = PQexec(to, ("COPY " + t.name + " FROM STDIN").toUtf8().constData());
-        const bool receiving = PQresultStatus(in) == PGRES_COPY_IN;
-        PQclear(in);
-        if (!receiving || (!rows.isEmpty() && PQputCopyData(to, rows.constData(), int(rows.size())) != 1)
-            || PQputCopyEnd(to, nullptr) != 1)
-            throw ServerError(errorOf(to));
-        PGresult* done = PQgetResult(to);
-        const bool stored = PQresultStatus(done) == PGRES_COMMAND_OK;
-        const QString refusal = done ? errorOf(done) : errorOf(to);
-        PQclear(done);
-        while (PGresult* more = PQgetResult(to)) PQclear(more);
-        if (!stored) throw ServerError(refusal);
-    }
-}
-
 } // namespace server::pg

@@ -47,7 +47,5 @@ void upgradeRoutines(pg_conn* connection);
 
 // Creates the tables each connection keeps to itself (scratch lists, session settings).
 void createSessionTables(pg_conn* connection);
-// Makes `to`'s own tables hold what `from`'s hold, row for row. Throws ServerError.
-void copySessionTables(pg_conn* from, pg_conn* to);
 
 } // namespace server::pg

@@ -4,6 +4,7 @@
 #include "server/Schema.h"
 #include "server/SqlExec.h"
 #include "server/SuiteServer.h"
+#include "server/pg/PgCopy.h"
 #include "server/pg/PgSchema.h"
 #include "server/pg/SuiteRoutines.h"
 
@@ -171,6 +172,12 @@ void setSetting(pg_conn* connection, const QByteArray& name, const QByteArray& v
     if (!ok) throw ServerError(message);
 }
 
+bool isOpen(pg_conn* c)
+{
+    // a connection the server closed may still read as open until the library reads from it
+    return PQstatus(c) == CONNECTION_OK && PQconsumeInput(c) == 1 && PQstatus(c) == CONNECTION_OK;
+}
+
 // The session's login and the settings its routines keep, on one of its connections.
 void setSessionSettings(pg_conn* connection, const ServerSession* session)
 {
@@ -223,9 +230,7 @@ void rememberSettings(ServerSession* session)
 
 void reconnectIfLost(ServerSession* session)
 {
-    // a connection the server closed may still read as open until the library reads from it
-    pg_conn* c = session->connection;
-    if (PQstatus(c) == CONNECTION_OK && PQconsumeInput(c) == 1 && PQstatus(c) == CONNECTION_OK) return;
+    if (isOpen(session->connection)) return;
     PQreset(session->connection);
     if (PQstatus(session->connection) != CONNECTION_OK)
         throw ServerError(
@@ -277,13 +282,6 @@ pg_conn* openBeside(pg_conn* connection)
     return nullptr;
 }
 
-bool isAlive(pg_conn* c)
-{
-    // a connection the server closed may still read as open until the library reads from it
-    return PQstatus(c) == CONNECTION_OK && PQconsumeInput(c) == 1 && PQstatus(c) == CONNECTION_OK
-           && PQtransactionStatus(c) == PQTRANS_IDLE;
-}
-
 } // namespace
 
 pg_conn* takeReader(ServerSession* session)
@@ -293,7 +291,7 @@ pg_conn* takeReader(ServerSession* session)
     // twice: a connection the server ended may still read as open until it is used
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            if (session->reader && !isAlive(session->reader)) {
+            if (session->reader && !(isOpen(session->reader) && PQtransactionStatus(session->reader) == PQTRANS_IDLE)) {
                 closeSession(session->reader);
                 session->reader = nullptr;
             }
