@@ -7,49 +7,14 @@
 
 #include <QSet>
 #include <QString>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace server::routines {
 
 namespace {
-
-struct EntryItem
-{
-    double id;
-    QString type;
-    std::optional<double> account; // none: its account is not in the chart
-    std::optional<double> costObject;
-};
-
-// The items of the last entry asked for: a ledger asks for every item of an entry in a row.
-struct EntryCache
-{
-    double entry = -1;
-    quint64 version = 0;
-    std::vector<EntryItem> items;
-};
-
-const std::vector<EntryItem>& itemsOf(Session& s, double entry)
-{
-    EntryCache& cache = s.state<EntryCache>();
-    quint64 version = s.dataVersion();
-    if (cache.entry == entry && cache.version == version) return cache.items;
-    cache.items.clear();
-    // an item whose account is not in the chart keeps its side, and is no one's counterpart
-    Statement q(s, "SELECT I.ID_ITEM_LANCAMENTO, I.TIPO, C.CONTA, I.CODIGO_OBJETO_CUSTO, C.CODIGO_CONTA_CONTABIL "
-                   "FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL I "
-                   "LEFT JOIN VORTA_FIS_CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL "
-                   "WHERE I.ID_LANCAMENTO_CONTABIL = ?1 ORDER BY I.ID_ITEM_LANCAMENTO");
-    q.bind(1, entry);
-    auto optional = [&](int column) {
-        return q.isNull(column) ? std::nullopt : std::optional<double>(q.number(column));
-    };
-    while (q.step())
-        cache.items.push_back({q.number(0), q.text(1), q.isNull(4) ? std::nullopt : optional(2), optional(3)});
-    cache.entry = entry;
-    cache.version = version;
-    return cache.items;
-}
 
 // The accounts of scratch list 99: left out of the counterparts.
 struct DisregardedAccounts
@@ -69,9 +34,91 @@ const QSet<double>& disregarded(Session& s)
     return d.accounts;
 }
 
+// The chart's account numbers by account code, read once per change of the data: the items of
+// a million entries name a few hundred accounts. An account without a number maps to nullopt.
+struct ChartNumbers
+{
+    quint64 version = ~quint64(0);
+    std::unordered_map<double, std::optional<double>> numbers;
+};
+
+const std::unordered_map<double, std::optional<double>>& chartNumbers(Session& s)
+{
+    ChartNumbers& chart = s.state<ChartNumbers>();
+    if (chart.version == s.dataVersion()) return chart.numbers;
+    chart.numbers.clear();
+    Statement q(s, "SELECT CODIGO_CONTA_CONTABIL, CONTA FROM VORTA_FIS_CONTA_CONTABIL "
+                   "WHERE CODIGO_CONTA_CONTABIL IS NOT NULL");
+    while (q.step()) chart.numbers[q.number(0)] = q.isNull(1) ? std::nullopt : std::optional<double>(q.number(1));
+    chart.version = s.dataVersion();
+    return chart.numbers;
+}
+
+// The counterparts of each item of the last entry asked for, worked out once when the entry's
+// items are read: a ledger asks for both counterparts of every item of an entry in a row, a
+// million times over a year. An empty text stands for NULL.
+struct EntryCounterparts
+{
+    struct Item
+    {
+        double id;
+        std::string account;
+        std::string costObject;
+    };
+    double entry = -1;
+    quint64 version = 0;
+    std::vector<Item> items;
+};
+
 // The counterpart of an item: the items of the other side of its entry whose accounts are not
 // left out by scratch list 99. One counter-item gives its account (or cost object); several
-// give "DIVERSOS"; none gives NULL.
+// give "DIVERSOS"; none gives NULL. An item without a side has no counterpart; one whose
+// account is not in the chart keeps its side and is no one's counterpart.
+const EntryCounterparts& counterpartsOf(Session& s, double entry)
+{
+    EntryCounterparts& cache = s.state<EntryCounterparts>();
+    const quint64 version = s.dataVersion();
+    if (cache.entry == entry && cache.version == version) return cache;
+    struct Read
+    {
+        double id;
+        QString type;
+        std::optional<double> account;
+        std::optional<double> costObject;
+    };
+    std::vector<Read> read;
+    const auto& chart = chartNumbers(s);
+    Statement q(s, "SELECT ID_ITEM_LANCAMENTO, TIPO, CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO "
+                   "FROM VORTA_FIS_ITEM_LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL = ?1");
+    q.bind(1, entry);
+    auto optional = [&](int column) {
+        return q.isNull(column) ? std::nullopt : std::optional<double>(q.number(column));
+    };
+    while (q.step()) {
+        const auto account = q.isNull(2) ? chart.end() : chart.find(q.number(2));
+        read.push_back({q.number(0), q.text(1), account == chart.end() ? std::nullopt : account->second, optional(3)});
+    }
+    const QSet<double>& leftOut = disregarded(s);
+    cache.items.clear();
+    for (const Read& item : read) {
+        EntryCounterparts::Item& out = cache.items.emplace_back(EntryCounterparts::Item{item.id, {}, {}});
+        if (item.type.isEmpty()) continue;
+        const Read* counter = nullptr;
+        int count = 0;
+        for (const Read& other : read)
+            if (other.type != item.type && other.account && !leftOut.contains(*other.account))
+                counter = &other, ++count;
+        if (count > 1) out.account = out.costObject = "DIVERSOS";
+        else if (count == 1) {
+            out.account = base::oracleNumberText(*counter->account).toStdString();
+            if (counter->costObject) out.costObject = base::oracleNumberText(*counter->costObject).toStdString();
+        }
+    }
+    cache.entry = entry;
+    cache.version = version;
+    return cache;
+}
+
 template <bool CostObject> void contraPartida(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -79,21 +126,9 @@ template <bool CostObject> void contraPartida(sqlite3_context* ctx, int, sqlite3
         auto entry = optNumber(argv[0], s);
         auto item = optNumber(argv[1], s);
         if (!entry || !item) return sqlite3_result_null(ctx);
-        const auto& items = itemsOf(s, *entry);
-        QString type;
-        for (const EntryItem& i : items)
-            if (i.id == *item) type = i.type;
-        if (type.isEmpty()) return sqlite3_result_null(ctx);
-        const QSet<double>& leftOut = disregarded(s);
-        const EntryItem* counter = nullptr;
-        int count = 0;
-        for (const EntryItem& i : items)
-            if (i.type != type && i.account && !leftOut.contains(*i.account)) counter = &i, ++count;
-        if (count == 0) return sqlite3_result_null(ctx);
-        if (count > 1) return resultText(ctx, "DIVERSOS");
-        if (!CostObject) return resultText(ctx, base::oracleNumberText(*counter->account));
-        if (!counter->costObject) return sqlite3_result_null(ctx);
-        resultText(ctx, base::oracleNumberText(*counter->costObject));
+        for (const EntryCounterparts::Item& i : counterpartsOf(s, *entry).items)
+            if (i.id == *item) return resultUtf8(ctx, CostObject ? i.costObject : i.account);
+        sqlite3_result_null(ctx);
     });
 }
 
