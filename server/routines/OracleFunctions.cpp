@@ -8,8 +8,10 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 namespace server::routines {
 
@@ -22,8 +24,19 @@ qsizetype textIndex(double v)
     return std::isnan(v) ? 0 : qsizetype(std::clamp(std::trunc(v), -1e9, 1e9));
 }
 
+bool isInteger(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_INTEGER;
+}
+
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    // From the start, for at least as many characters as the text has bytes: the whole text.
+    // No text has more characters than bytes, so its size tells without reading it.
+    if (argc > 2 && isText(argv[0]) && isInteger(argv[1]) && isInteger(argv[2]) && sqlite3_value_int64(argv[1]) >= 0
+        && sqlite3_value_int64(argv[1]) <= 1 && sqlite3_value_bytes(argv[0]) > 0
+        && sqlite3_value_int64(argv[2]) >= sqlite3_value_bytes(argv[0]))
+        return sqlite3_result_value(ctx, argv[0]);
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
         auto str = optText(argv[0], s);
@@ -74,6 +87,7 @@ template <bool Left, bool Right> void fnTrim(sqlite3_context* ctx, int argc, sql
             while (a < b && t[a] == ' ') ++a;
         if (Right)
             while (b > a && t[b - 1] == ' ') --b;
+        if (a == 0 && b == t.size() && b > 0) return sqlite3_result_value(ctx, argv[0]); // nothing to trim
         return resultUtf8(ctx, t.substr(a, b - a));
     }
     guarded(ctx, [&] {
@@ -97,6 +111,7 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         // a UTF-8 text found in a UTF-8 text is found byte for byte
         std::string_view t = utf8(argv[0]), from = utf8(argv[1]);
         std::string_view to = argc > 2 ? utf8(argv[2]) : std::string_view();
+        if (!t.empty() && t.find(from) == std::string_view::npos) return sqlite3_result_value(ctx, argv[0]);
         thread_local std::string out;
         out.clear();
         size_t at = 0;
@@ -178,8 +193,43 @@ void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
+// The texts of the numbers the last calls wrote in one format model under one national
+// setting: a ledger writes its few hundred accounts' numbers a million times in the same model.
+struct NumberTexts
+{
+    std::string format;
+    QChar decimal, group;
+    std::unordered_map<double, std::string> texts;
+
+    std::string* find(std::string_view model, const Session& s, double value)
+    {
+        if (format != model || decimal != s.nls.decimal || group != s.nls.group || texts.size() > 4096) {
+            format.assign(model);
+            decimal = s.nls.decimal;
+            group = s.nls.group;
+            texts.clear();
+        }
+        auto at = texts.find(value);
+        return at == texts.end() ? nullptr : &at->second;
+    }
+};
+
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    const int type = sqlite3_value_type(argv[0]);
+    if (argc == 2 && (type == SQLITE_INTEGER || type == SQLITE_FLOAT) && isText(argv[1])
+        && sqlite3_value_bytes(argv[1]) > 0) {
+        thread_local NumberTexts memo;
+        Session& s = sessionOf(ctx);
+        const double value = sqlite3_value_double(argv[0]);
+        if (const std::string* known = memo.find(utf8(argv[1]), s, value)) return resultUtf8(ctx, *known);
+        return guarded(ctx, [&] {
+            auto out = base::formatOracleNumber(value, text(argv[1], s), s.nls.decimal, s.nls.group);
+            if (!out) throw RoutineError{"ORA-01481: invalid number format model"};
+            resultText(ctx, *out);
+            memo.texts.emplace(value, out->toStdString());
+        });
+    }
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -307,10 +357,23 @@ template <bool Left> void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** 
 // a || b: NULL is the empty text; numbers are written as Oracle writes them.
 void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if ((isText(argv[0]) || isNull(argv[0])) && (isText(argv[1]) || isNull(argv[1]))) {
+    // text, NULL and whole numbers (an account's number before its name) without a QString
+    const auto plain = [](sqlite3_value* v) {
+        const int type = sqlite3_value_type(v);
+        return type == SQLITE_TEXT || type == SQLITE_NULL || type == SQLITE_INTEGER;
+    };
+    if (plain(argv[0]) && plain(argv[1])) {
         thread_local std::string out;
-        out.assign(utf8(argv[0]));
-        out.append(utf8(argv[1]));
+        out.clear();
+        for (sqlite3_value* v : {argv[0], argv[1]}) {
+            if (sqlite3_value_type(v) != SQLITE_INTEGER) {
+                out.append(utf8(v));
+                continue;
+            }
+            char digits[24];
+            auto [end, ec] = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(v));
+            out.append(digits, size_t(end - digits));
+        }
         return resultUtf8(ctx, out);
     }
     guarded(ctx, [&] {
