@@ -35,27 +35,26 @@ qint64 isoDateMsecs(const unsigned char* t, int n)
     return (date.toJulianDay() - 2440588) * 86400000LL + ((h * 60 + mi) * 60 + s) * 1000LL;
 }
 
-bool RowReader::Key::update(sqlite3_stmt* stmt, int c)
+bool RowReader::Key::update(sqlite3_value* v)
 {
-    const int t = sqlite3_column_type(stmt, c);
+    const int t = sqlite3_value_type(v);
     const bool numeric = t == SQLITE_INTEGER || t == SQLITE_FLOAT;
     if (t == SQLITE_INTEGER) {
-        const long long i = sqlite3_column_int64(stmt, c);
+        const long long i = sqlite3_value_int64(v);
         const bool same = type == SQLITE_INTEGER ? integer == i : type == SQLITE_FLOAT && number == double(i);
         type = t, integer = i, number = double(i);
         return !same;
     }
     if (t == SQLITE_FLOAT) {
-        const double d = sqlite3_column_double(stmt, c);
+        const double d = sqlite3_value_double(v);
         const bool same = (type == SQLITE_INTEGER || type == SQLITE_FLOAT) && number == d;
         type = t, number = d;
         return !same;
     }
     std::string_view value;
     if (!numeric && t != SQLITE_NULL) {
-        const void* data =
-            t == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c)) : sqlite3_column_blob(stmt, c);
-        value = std::string_view(static_cast<const char*>(data), size_t(sqlite3_column_bytes(stmt, c)));
+        const void* data = t == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+        value = std::string_view(static_cast<const char*>(data), size_t(sqlite3_value_bytes(v)));
     }
     if (type == t && bytes == value) return false;
     type = t;
@@ -125,19 +124,22 @@ bool RowReader::readRow(RowSet& rows)
             appendSum(rows, m_sums[size_t(m_sumAt[size_t(c)])]);
             continue;
         }
-        switch (sqlite3_column_type(m_stmt, c)) {
+        // The row's values read under the connection's lock, which the statement's own
+        // accessors would take and give back once per call.
+        sqlite3_value* v = sqlite3_column_value(m_stmt, c);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             rows.appendNull(c);
             break;
         case SQLITE_INTEGER:
-            rows.appendNumber(c, double(sqlite3_column_int64(m_stmt, c)));
+            rows.appendNumber(c, double(sqlite3_value_int64(v)));
             break;
         case SQLITE_FLOAT:
-            rows.appendNumber(c, decimalNumber(sqlite3_column_double(m_stmt, c)));
+            rows.appendNumber(c, decimalNumber(sqlite3_value_double(v)));
             break;
         case SQLITE_TEXT: {
-            const unsigned char* t = sqlite3_column_text(m_stmt, c);
-            int n = sqlite3_column_bytes(m_stmt, c);
+            const unsigned char* t = sqlite3_value_text(v);
+            int n = sqlite3_value_bytes(v);
             // Dates are stored as ISO text; a column without a declared type (an expression, a
             // parameter, SYSDATE) is a date when its text is one.
             if (m_declaredDate[c] || m_untyped[c]) {
@@ -151,8 +153,8 @@ bool RowReader::readRow(RowSet& rows)
             break;
         }
         default: {
-            const void* b = sqlite3_column_blob(m_stmt, c);
-            int n = sqlite3_column_bytes(m_stmt, c);
+            const void* b = sqlite3_value_blob(v);
+            int n = sqlite3_value_bytes(v);
             rows.append(c, Value::blob(QByteArray(static_cast<const char*>(b), n)));
         }
         }
@@ -166,27 +168,28 @@ int RowReader::firstChangedKey()
 {
     int changed = m_read == 0 ? 0 : int(m_keys.size());
     for (size_t k = 0; k < m_keys.size(); ++k)
-        if (m_keys[k].update(m_stmt, m_keyColumns[k]) && changed == int(m_keys.size())) changed = int(k);
+        if (m_keys[k].update(sqlite3_column_value(m_stmt, m_keyColumns[k])) && changed == int(m_keys.size()))
+            changed = int(k);
     return changed;
 }
 
 void RowReader::appendSum(RowSet& rows, Sum& sum)
 {
-    const int c = sum.amount;
+    sqlite3_value* v = sqlite3_column_value(m_stmt, sum.amount);
     base::Amount amount;
-    switch (sqlite3_column_type(m_stmt, c)) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         break; // a NULL amount is not added
     case SQLITE_INTEGER:
-        amount = {base::Amount::Kind::Whole, sqlite3_column_int64(m_stmt, c), 0, {}};
+        amount = {base::Amount::Kind::Whole, sqlite3_value_int64(v), 0, {}};
         break;
     case SQLITE_FLOAT:
-        amount = {base::Amount::Kind::Real, 0, sqlite3_column_double(m_stmt, c), {}};
+        amount = {base::Amount::Kind::Real, 0, sqlite3_value_double(v), {}};
         break;
     default: // text is read as a number, as SUM reads it
-        amount = {base::Amount::Kind::Text, 0, 0,
-                  std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c)),
-                                   size_t(sqlite3_column_bytes(m_stmt, c)))};
+        amount = {
+            base::Amount::Kind::Text, 0, 0,
+            std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)))};
     }
     if (!base::addAmount(sum.total, amount, m_decimal)) {
         sqlite3_reset(m_stmt); // the read ends here, as on the statement's own errors

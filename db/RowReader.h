@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace db {
 
@@ -41,8 +42,8 @@ private:
         long long integer = 0;
         double number = 0;
         std::string bytes;
-        // Takes the row's value of column `c`; whether it differs from the one before.
-        bool update(sqlite3_stmt* stmt, int c);
+        // Takes the row's value of a key column; whether it differs from the one before.
+        bool update(sqlite3_value* v);
     };
     struct Sum
     {
