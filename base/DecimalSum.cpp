@@ -3,8 +3,10 @@
 #include "base/NumberText.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,7 @@ Int128 power10(int n)
 // The value in units of 10^-12, from its shortest decimal text.
 Int128 scaled(double v)
 {
+    if (const auto cents = exactCents(v)) return Int128(*cents) * power10(scaleDigits - 2);
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
     (void)ec;
@@ -57,6 +60,14 @@ Int128 scaled(double v)
 
 } // namespace
 
+std::optional<long long> exactCents(double v)
+{
+    if (!(std::fabs(v) < 0x1p40)) return std::nullopt;
+    const double cents = std::round(v * 100);
+    if (cents / 100 != v) return std::nullopt;
+    return static_cast<long long>(cents);
+}
+
 void DecimalSum::add(double amount, int sign)
 {
     m_sum += sign * scaled(amount);
@@ -71,6 +82,13 @@ void DecimalSum::add(long long amount, int sign)
 
 double DecimalSum::value() const
 {
+    // A whole number of cents below 2^53 is exact as a double, and so is 100: their quotient,
+    // rounded once, is the nearest double of the decimal sum, as reading its text gives.
+    static const Int128 cent = power10(scaleDigits - 2);
+    if (m_sum % cent == 0) {
+        const Int128 cents = m_sum / cent;
+        if (cents < (Int128(1) << 53) && cents > -(Int128(1) << 53)) return double(static_cast<long long>(cents)) / 100;
+    }
     const Int128 unit = power10(scaleDigits);
     Int128 whole = m_sum / unit, fraction = m_sum % unit;
     const bool negative = m_sum < 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <optional>
 #include <string_view>
 
 namespace base {
@@ -26,6 +27,12 @@ private:
     Int128 m_sum = 0;
     long long m_count = 0;
 };
+
+// The whole number of cents a double is the nearest double of, when it is one and its ulp is
+// far below a cent (under 2^40): then no other decimal of two places or fewer reads as that
+// double, so the cents are also its shortest decimal text. Money mostly is, and is then known
+// without writing its text and reading it back.
+std::optional<long long> exactCents(double v);
 
 // An amount as a SQL value holds it: a whole number, a real, or a text (UTF-8).
 struct Amount

@@ -1,5 +1,7 @@
 #include "db/Value.h"
 
+#include "base/DecimalSum.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -23,6 +25,7 @@ int decimalPlaces(double v)
 
 double decimalNumber(double v)
 {
+    if (base::exactCents(v)) return v; // a short decimal already
     char shortest[40];
     const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, v);
     if (ec != std::errc()) return v;
