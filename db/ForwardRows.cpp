@@ -153,6 +153,13 @@ Value ForwardRows::value(int row, int column) const
     return block.value(at, column);
 }
 
+ValueView ForwardRows::view(int row, int column) const
+{
+    int at = 0;
+    const RowSet& block = blockOf(row, at);
+    return block.view(at, column);
+}
+
 bool ForwardRows::isNull(int row, int column) const
 {
     int at = 0;

@@ -48,6 +48,7 @@ public:
     void passed(int row);
 
     Value value(int row, int column) const;
+    ValueView view(int row, int column) const;
     bool isNull(int row, int column) const;
     void setValue(int row, int column, const Value& v);
     size_t memoryBytes() const;

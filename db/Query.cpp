@@ -41,6 +41,11 @@ Value Field::value() const
     return m_query->currentValue(m_column);
 }
 
+ValueView Field::view() const
+{
+    return m_query->currentView(m_column);
+}
+
 bool Field::isNull() const
 {
     return m_query->currentIsNull(m_column);
@@ -396,6 +401,17 @@ Value Query::currentValue(int column) const
     }
     int row = currentRow();
     return row < 0 ? Value() : rowValue(row, column);
+}
+
+ValueView Query::currentView(int column) const
+{
+    if (m_editing) {
+        auto it = m_edits.constFind(column);
+        if (it != m_edits.constEnd()) return ValueView::of(*it);
+    }
+    int row = currentRow();
+    if (row < 0) return {};
+    return m_forward ? m_forward->view(row, column) : m_rows->view(row, column);
 }
 
 bool Query::currentIsNull(int column) const

@@ -22,6 +22,9 @@ public:
     Field(Query* q, int column) : m_query(q), m_column(column) {}
     QString name() const;
     Value value() const;
+    // The value without a copy of its text, for writing many rows out: valid until the query
+    // moves or is edited.
+    ValueView view() const;
     bool isNull() const;
     double asDouble() const { return value().toDouble(); }
     int asInteger() const;
@@ -135,6 +138,7 @@ public:
 private:
     friend class Field;
     Value currentValue(int column) const;
+    ValueView currentView(int column) const;
     bool currentIsNull(int column) const;
     void setCurrentValue(int column, const Value& v);
     void requireOpen() const;

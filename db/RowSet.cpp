@@ -219,6 +219,30 @@ Value RowSet::valueOf(const Column& c, int row) const
     return Value();
 }
 
+ValueView RowSet::view(int row, int column) const
+{
+    const Column& c = m_columns[column];
+    if (row >= c.size) return {};
+    switch (c.kind) {
+    case Kind::Empty:
+        return {};
+    case Kind::Number:
+    case Kind::Date: {
+        const double d = c.numbers[row];
+        if (std::isnan(d)) return {};
+        return {c.kind == Kind::Number ? Value::Type::Number : Value::Type::Date, d, {}, nullptr};
+    }
+    case Kind::Text: {
+        const uint32_t id = c.texts[row];
+        if (id == 0) return {};
+        return {Value::Type::Text, 0, m_text.get(id), nullptr};
+    }
+    case Kind::Generic:
+        return ValueView::of(c.values[row]);
+    }
+    return {};
+}
+
 Value RowSet::value(int row, int column) const
 {
     return valueOf(m_columns[column], row);

@@ -31,6 +31,20 @@ private:
     void grow();
 };
 
+// A value where its row set holds it, its text not copied: valid while the row set is unchanged.
+// Numbers and dates come as doubles (a date in milliseconds since 1970, a wall-clock time held
+// as UTC); a value the row set keeps whole (a column of mixed kinds, an edited one) comes as a
+// pointer to it.
+struct ValueView
+{
+    Value::Type type = Value::Type::Null;
+    double number = 0;
+    std::string_view utf8;
+    const Value* value = nullptr;
+
+    static ValueView of(const Value& v) { return {v.type(), 0, {}, &v}; }
+};
+
 // The rows of an opened query, column by column: numbers and dates as 8-byte doubles, texts as
 // 4-byte ids into a shared text store; a column whose values mix kinds falls back to Value.
 // A million ledger rows of forty columns take a few hundred megabytes.
@@ -51,6 +65,7 @@ public:
     void endRow() { ++m_rows; }
 
     Value value(int row, int column) const;
+    ValueView view(int row, int column) const;
     bool isNull(int row, int column) const;
     void setValue(int row, int column, const Value& v);
 

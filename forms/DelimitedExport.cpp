@@ -12,8 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
+#include <string>
 #include <vector>
 
 namespace forms {
@@ -34,14 +35,77 @@ QString member(const QJsonObject& o, const char* name)
     return v.toString();
 }
 
-// A value as one field of one line: without the separator, and a line break (CR LF, LF or CR)
-// as one blank, so that a history typed on two lines does not split its row.
-QString fieldText(const db::Value& v)
+// The text of a number or a date as exportedText() writes it, straight into the line's UTF-8
+// bytes; false when it takes the general path (an exponent, a year outside 0-9999).
+bool appendPlainNumber(QByteArray& line, double value)
 {
-    QString text = exportedText(v).remove(';');
-    static const QRegularExpression lineBreak("\\r\\n|\\n|\\r");
-    if (text.contains('\n') || text.contains('\r')) text.replace(lineBreak, QStringLiteral(" "));
-    return text;
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc() || std::find(buffer, end, 'e') != end) return false;
+    std::replace(buffer, end, '.', ','); // the reports' decimal mark
+    line.append(buffer, end - buffer);
+    return true;
+}
+
+bool appendDate(QByteArray& line, double msecs)
+{
+    constexpr qint64 day = 86400000;
+    const qint64 ms = qint64(msecs);
+    const qint64 days = ms >= 0 ? ms / day : -((-ms + day - 1) / day);
+    const qint64 inDay = ms - days * day;
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(days + 2440588).getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) return false;
+    char buffer[20];
+    auto two = [&](char* at, int v) { at[0] = char('0' + v / 10), at[1] = char('0' + v % 10); };
+    two(buffer, d), buffer[2] = '/', two(buffer + 3, m), buffer[5] = '/', two(buffer + 6, y / 100),
+                    two(buffer + 8, y % 100);
+    if (inDay == 0) return line.append(buffer, 10), true;
+    const int seconds = int(inDay / 1000);
+    buffer[10] = ' ', two(buffer + 11, seconds / 3600), buffer[13] = ':', two(buffer + 14, seconds / 60 % 60),
+    buffer[16] = ':', two(buffer + 17, seconds % 60);
+    line.append(buffer, 19);
+    return true;
+}
+
+// A value as one field of one line, appended in UTF-8: without the separator, and a line break
+// (CR LF, LF or CR) as one blank, so that a history typed on two lines does not split its row.
+// A million-row export writes its values from where the rows hold them, without a text of
+// their own in between.
+void appendField(QByteArray& line, const db::ValueView& v)
+{
+    const qsizetype start = line.size();
+    bool written = true;
+    if (!v.value) switch (v.type) {
+        case db::Value::Type::Null:
+            break;
+        case db::Value::Type::Number:
+            written = appendPlainNumber(line, v.number);
+            break;
+        case db::Value::Type::Date:
+            written = appendDate(line, v.number);
+            break;
+        default: // text: a view holds no other kind
+            line.append(v.utf8.data(), qsizetype(v.utf8.size()));
+        }
+    if (v.value || !written) {
+        line.truncate(start);
+        line += exportedText(v.value                             ? *v.value
+                             : v.type == db::Value::Type::Number ? db::Value(v.number)
+                                                                 : db::Value(db::RowSet::msecsToDate(qint64(v.number))))
+                    .toUtf8();
+    }
+    const std::string_view field(line.constData() + start, size_t(line.size() - start));
+    if (field.find_first_of(";\r\n") == std::string_view::npos) return;
+    std::string text(field);
+    std::erase(text, ';');
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    line.truncate(start);
+    line.append(out.data(), qsizetype(out.size()));
 }
 
 void write(db::Query& dataSet, const QString& path, const QString& fieldListJson, const ExportProgress& progress,
@@ -52,14 +116,14 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
     if (error.error != QJsonParseError::NoError) throw std::runtime_error(error.errorString().toStdString());
     if (!doc.isArray()) throw std::runtime_error("a lista de campos não é um vetor JSON");
     std::vector<Column> columns;
-    QString line;
+    QString heading;
     for (const QJsonValue& element : doc.array()) {
         const QJsonObject o = element.toObject();
         const QString campo = member(o, "campo");
         for (int i = 0; i < dataSet.fieldCount(); ++i) {
             if (dataSet.fieldName(i) != campo) continue; // letter case counts
             columns.push_back({i, member(o, "descricao")});
-            line += columns.back().heading + ';';
+            heading += columns.back().heading + ';';
             break;
         }
     }
@@ -74,15 +138,17 @@ void write(db::Query& dataSet, const QString& path, const QString& fieldListJson
         if (file.write(bytes) != bytes.size()) throw std::runtime_error(file.errorString().toStdString());
         bytes.clear();
     };
-    bytes += line.toUtf8() + "\r\n";
+    bytes += heading.toUtf8() + "\r\n";
     if (dataSet.isOpen()) {
         const int rows = dataSet.isReadForward() ? 0 : dataSet.recordCount();
         int row = 0;
         for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
             if (completeRow) completeRow();
-            line.clear();
-            for (const Column& c : columns) line += fieldText(dataSet.field(c.field).value()) + ';';
-            bytes += line.toUtf8() + "\r\n";
+            for (const Column& c : columns) {
+                appendField(bytes, dataSet.field(c.field).view());
+                bytes += ';';
+            }
+            bytes += "\r\n";
             flush(false);
             if (progress && ++row % 10000 == 0) progress(row, rows);
         }

@@ -36,7 +36,8 @@ protected:
         database.adopt(suite.db);
         // a value's separators go and its line breaks become blanks: a row is one line
         rows.setSql(
-            "SELECT 'A;B' || CHR(13) || CHR(10) || 'C' || CHR(10) || 'D' TEXTO, NULL VAZIO, 1234.5 DEBITO, 1500 VALOR, DATA, DATA_CRIACAO "
+            "SELECT 'A;B' || CHR(13) || CHR(10) || 'C' || CHR(10) || 'D' TEXTO, NULL VAZIO, 1234.5 DEBITO, 1500 VALOR, DATA, DATA_CRIACAO, "
+            "1E20 GRANDE, 0.000001 PEQUENO "
             "FROM VORTA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL <= 2 ORDER BY 5");
         rows.open();
     }
@@ -51,22 +52,39 @@ protected:
 const char* const fields = R"([{"campo":"TEXTO","descricao":"Texto"},{"campo":"VAZIO","descricao":"Vazio"},
     {"campo":"DEBITO","descricao":"Débito"},{"campo":"NAO_EXISTE","descricao":"Nada"},{"campo":"VALOR","descricao":"Valor"},
     {"campo":"DATA","descricao":"Data"},{"campo":"DATA_CRIACAO","descricao":"Data Criação"},
-    {"campo":"valor","descricao":"minúsculas"},{"campo":"TEXTO","descricao":"De novo"}])";
+    {"campo":"valor","descricao":"minúsculas"},{"campo":"TEXTO","descricao":"De novo"},
+    {"campo":"GRANDE","descricao":"Grande"},{"campo":"PEQUENO","descricao":"Pequeno"}])";
 
 TEST_F(ExportTest, TheFileByteForByte)
 {
     const QString path = dir.filePath("razao.csv");
     exportDelimited(rows, path, fields);
-    const QByteArray expected = "\xEF\xBB\xBF"
-                                "Texto;Vazio;D\xC3\xA9"
-                                "bito;Valor;Data;Data Cria\xC3\xA7\xC3\xA3o;De novo;\r\n"
-                                "AB C D;;1234,5;1500;10/01/2025;10/01/2025 09:15:00;AB C D;\r\n"
-                                "AB C D;;1234,5;1500;15/01/2025;15/01/2025 10:00:00;AB C D;\r\n";
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "Texto;Vazio;D\xC3\xA9"
+        "bito;Valor;Data;Data Cria\xC3\xA7\xC3\xA3o;De novo;Grande;Pequeno;\r\n"
+        "AB C D;;1234,5;1500;10/01/2025;10/01/2025 09:15:00;AB C D;100000000000000000000;0,000001;\r\n"
+        "AB C D;;1234,5;1500;15/01/2025;15/01/2025 10:00:00;AB C D;100000000000000000000;0,000001;\r\n";
     EXPECT_EQ(file("razao.csv"), expected);
     EXPECT_TRUE(rows.eof()); // left where the writer stopped
     // a second export writes the rows again, and replaces the file without asking
     exportDelimited(rows, path, fields);
     EXPECT_EQ(file("razao.csv"), expected);
+}
+
+// A value completed as each row is written (a running balance) is written as completed.
+TEST_F(ExportTest, ARowCompletedAsItIsWrittenIsWrittenAsCompleted)
+{
+    const auto completeRow = [&] {
+        rows.edit();
+        rows.field("VALOR").setValue(db::Value(rows.field("VALOR").asDouble() + 0.25));
+        rows.field("DATA").setValue(db::Value(QDateTime(QDate(2025, 2, 1), QTime(8, 5, 3))));
+        rows.post();
+    };
+    exportDelimited(rows, dir.filePath("completo.csv"),
+                    R"([{"campo":"VALOR","descricao":"V"},{"campo":"DATA","descricao":"D"}])", {}, completeRow);
+    EXPECT_EQ(file("completo.csv"),
+              QByteArray("\xEF\xBB\xBFV;D;\r\n1500,25;01/02/2025 08:05:03;\r\n1500,25;01/02/2025 08:05:03;\r\n"));
 }
 
 TEST_F(ExportTest, AnEmptyDataSetGivesTheHeadingsOnly)
