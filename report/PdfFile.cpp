@@ -2,8 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <libdeflate.h>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace report {
 
@@ -11,14 +11,22 @@ namespace {
 
 constexpr size_t queuedJobs = 8;
 
+// A page's content in zlib's format, as /FlateDecode reads it. libdeflate at its fastest level
+// takes half zlib's time for the same size: a year's ledger deflates half a gigabyte of pages.
 QByteArray deflated(const QByteArray& data)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-                  uLong(data.size()), Z_BEST_SPEED)
-        != Z_OK)
-        throw std::runtime_error("falha ao comprimir uma página do PDF");
+    struct Compressor
+    {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    thread_local Compressor compressor; // one per thread: it keeps its state between calls
+    if (!compressor.c) throw std::runtime_error("falha ao comprimir uma página do PDF");
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.c, size_t(data.size()));
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    const size_t size =
+        libdeflate_zlib_compress(compressor.c, data.constData(), size_t(data.size()), out.data(), bound);
+    if (size == 0) throw std::runtime_error("falha ao comprimir uma página do PDF");
     out.truncate(qsizetype(size));
     return out;
 }
