@@ -51,6 +51,16 @@ const Case cases[] = {
     {"SUBSTR('1.01.02.003', 2, LENGTH('1.01.02.003') - 1)", ".01.02.003"},
     {"SUBSTR('abcdef', -2)", "ef"},
     {"SUBSTR('abcdef', 0, 2)", "ab"},
+    // characters counted, not bytes: "ação" is six bytes
+    {"SUBSTR('ação', 1, 4)", "ação"},
+    {"SUBSTR('ação', 1, 3)", "açã"},
+    {"SUBSTR('ação', 0, 6)", "ação"},
+    {"SUBSTR('abc', 1, 2)", "ab"},
+    {"SUBSTR('abc', 2, 9)", "bc"},
+    {"TRIM('abc') || REPLACE('abc', 'x', NULL) || RTRIM(' a ')", "abcabc a"},
+    // the same number in two formats in one statement, and a whole number beside a text
+    {"TO_CHAR(7, '09') || TO_CHAR(7, '000') || TO_CHAR(7, '09') || TO_CHAR(7.5, '09')", " 07 007 07 08"},
+    {"1101 || ' - ' || -5 || 2.50", "1101 - -52,5"},
     {"INSTR('a.b.c', '.')", "2"},
     {"INSTR('a.b.c', '.', 1, 2)", "4"},
     {"INSTR('a.b.c', '.', -1)", "4"},
@@ -86,6 +96,14 @@ TEST(OracleFunctions, SumsAreExactToTheCent)
     EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(X) FROM (SELECT 322989146.36 X FROM DUAL UNION ALL "
                                      "SELECT -0.36 FROM DUAL UNION ALL SELECT 0.000000000001 FROM DUAL)"),
               "322989146.0");
+    // whole cents and amounts too large to be read as cents, and a sum past what cents in a
+    // double hold exactly
+    EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(X) FROM (SELECT 1099511627775.99 X FROM DUAL UNION ALL "
+                                     "SELECT 0.01 FROM DUAL UNION ALL SELECT 2199023255552.07 FROM DUAL)"),
+              "3298534883328.07");
+    EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(X) - 140737488355328 FROM (SELECT 140737488355328.25 X FROM DUAL "
+                                     "UNION ALL SELECT 0.5 FROM DUAL)"),
+              "0.75");
     EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(VALOR) FROM VORTA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE TIPO = 'D'"),
               "450.5");
     EXPECT_EQ(oracleScalar(suite.db, "SELECT SUM(1) || '/' || COUNT(*) FROM DUAL WHERE 1 = 0"), "/0");
