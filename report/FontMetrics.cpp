@@ -104,7 +104,8 @@ QString FontLibrary::facePath(const FontStyle& font)
 const FontFace& FontLibrary::face(const FontStyle& font)
 {
     for (const Known& k : m_byStyle)
-        if (k.bold == font.bold && k.italic == font.italic && k.family == font.family) return *k.face;
+        if (k.bold == font.bold && k.italic == font.italic && FontStyle::sameText(k.family, font.family))
+            return *k.face;
     const QString path = facePath(font);
     const FontFace* found = nullptr;
     for (const auto& f : m_faces)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,9 +18,17 @@ struct FontStyle
     bool italic = false;
     QColor color = Qt::black;
 
+    // The family compared last: a page looks up a style for every text it sets.
     bool operator==(const FontStyle& o) const
     {
-        return family == o.family && size == o.size && bold == o.bold && italic == o.italic && color == o.color;
+        return size == o.size && bold == o.bold && italic == o.italic && color == o.color && sameText(family, o.family);
+    }
+    // Two texts alike byte for byte, without QString's general comparison.
+    static bool sameText(const QString& a, const QString& b)
+    {
+        return a.size() == b.size()
+               && (a.constData() == b.constData()
+                   || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
     }
 };
 

@@ -62,17 +62,41 @@ char32_t nextCodePoint(std::string_view utf8, size_t& at)
 
 } // namespace
 
+quint16 PdfFont::glyphOf(char32_t c)
+{
+    const quint16 g = m_face.glyph(c);
+    // a vector by glyph: looked up for every character of every text
+    if (g >= m_characterOf.size()) m_characterOf.resize(size_t(g) + 1, unused);
+    if (m_characterOf[g] == unused) m_characterOf[g] = c;
+    return g;
+}
+
 double PdfFont::appendGlyphs(std::string& out, std::string_view utf8)
 {
     out += '(';
+    out.reserve(out.size() + 2 * utf8.size() + 1);
     double ems = 0;
     for (size_t i = 0; i < utf8.size();) {
+        if (const uchar lead = uchar(utf8[i]); lead < 0x80) {
+            Ascii& a = m_ascii[lead];
+            if (!a.known) {
+                const quint16 g = glyphOf(lead);
+                std::string bytes;
+                pdf::appendEscaped(bytes, char(g >> 8));
+                pdf::appendEscaped(bytes, char(g & 0xff));
+                std::copy(bytes.begin(), bytes.end(), a.bytes);
+                a.length = quint8(bytes.size());
+                a.ems = m_face.advanceUnits(g) / m_face.unitsPerEm();
+                a.known = true;
+            }
+            ems += a.ems; // summed as the layout measured it
+            out.append(a.bytes, a.length);
+            ++i;
+            continue;
+        }
         const char32_t c = nextCodePoint(utf8, i);
-        const quint16 g = m_face.glyph(c);
-        ems += m_face.advanceUnits(g) / m_face.unitsPerEm(); // summed as the layout measured it
-        // a vector by glyph: looked up for every character of every text
-        if (g >= m_characterOf.size()) m_characterOf.resize(size_t(g) + 1, unused);
-        if (m_characterOf[g] == unused) m_characterOf[g] = c;
+        const quint16 g = glyphOf(c);
+        ems += m_face.advanceUnits(g) / m_face.unitsPerEm();
         pdf::appendEscaped(out, char(g >> 8));
         pdf::appendEscaped(out, char(g & 0xff));
     }

@@ -46,6 +46,18 @@ private:
 
     static constexpr char32_t unused = 0xFFFFFFFF;
     std::vector<char32_t> m_characterOf; // by glyph: the first character drawn with it, or unused
+
+    // An ASCII character as a page's text writes it, worked out at its first use: most of a
+    // book's characters are, a few million of them.
+    struct Ascii
+    {
+        bool known = false;
+        quint8 length = 0; // of the string's bytes: its glyph number, escaped
+        char bytes[4];
+        double ems;
+    };
+    Ascii m_ascii[128];
+    quint16 glyphOf(char32_t c); // remembered as drawn
 };
 
 } // namespace report
