@@ -94,10 +94,12 @@ double accountBalance(Session& s, BalanceMemo& memo, double company, const QStri
 {
     if (memo.accountsDay != day || memo.accountsCompany != company) {
         memo.byAccountAndBranch.clear();
-        // the stored rows read in the table's order (half the time of the account index's lookups)
+        // The stored rows read in the table's order (half the time of the account index's lookups).
+        // Their dates compared as the texts they are: the column's numeric affinity would try
+        // to read both sides as numbers, row by row.
         Statement q(s, "SELECT C.CONTA, IFNULL(S.ID_FILIAL, 0) + 1, SUM(S.SALDO) FROM VORTA_FIS_SALDO_CONTA_DIA S "
                        "CROSS JOIN VORTA_FIS_CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = S.CODIGO_CONTA_CONTABIL "
-                       "WHERE C.CODIGO_EMPRESA = ?1 AND (S.DATA < ?2 OR S.ABERTURA = 1) "
+                       "WHERE C.CODIGO_EMPRESA = ?1 AND (+S.DATA < ?2 OR S.ABERTURA = 1) "
                        "GROUP BY C.CONTA, IFNULL(S.ID_FILIAL, 0)");
         q.bind(1, company).bind(2, day);
         while (q.step())
