@@ -62,6 +62,7 @@ FontFace::FontFace(const QString& path) : m_path(path)
         }
         break;
     }
+    for (char32_t c = 0; c < latin; ++c) m_latinAdvance[c] = advanceUnits(glyph(c)) / m_unitsPerEm;
 }
 
 unsigned FontFace::advanceUnits(quint16 glyph) const

@@ -46,7 +46,7 @@ public:
     double ascent() const { return m_ascender / m_unitsPerEm; }    // of the em
     double descent() const { return -m_descender / m_unitsPerEm; } // positive, of the em
     // Advance of a character, in ems.
-    double advance(char32_t c) const { return advanceUnits(glyph(c)) / m_unitsPerEm; }
+    double advance(char32_t c) const { return c < latin ? m_latinAdvance[c] : advanceUnits(glyph(c)) / m_unitsPerEm; }
 
     // The glyph of a character (0, the missing glyph, outside the font) and its advance in
     // font units.
@@ -63,6 +63,10 @@ private:
     double m_ascender = 0, m_descender = 0;
     std::vector<unsigned short> m_advances; // by glyph
     std::vector<unsigned short> m_glyphOf;  // by BMP code point
+    // The advances of the first 256 code points, worked out once: nearly every character a
+    // book measures.
+    static constexpr char32_t latin = 256;
+    double m_latinAdvance[latin];
 };
 
 // The faces of the report fonts: Arial and the Windows UI fonts map to Liberation Sans,

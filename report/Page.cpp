@@ -5,14 +5,16 @@ namespace report {
 void Page::addText(float x, float y, float w, float h, const QString& text, uint16_t font, Align align)
 {
     const size_t offset = texts.size();
-    for (QChar c : text) { // most texts are ASCII: written straight, without a converted copy
-        if (c.unicode() >= 0x80) {
-            texts.resize(offset);
-            const QByteArray utf8 = text.toUtf8();
-            texts.append(utf8.constData(), size_t(utf8.size()));
-            break;
-        }
-        texts += char(c.unicode());
+    // most texts are ASCII: written straight, without a converted copy
+    texts.resize(offset + size_t(text.size()));
+    const ushort* from = text.utf16();
+    char* to = texts.data() + offset;
+    qsizetype ascii = 0;
+    for (; ascii < text.size() && from[ascii] < 0x80; ++ascii) to[ascii] = char(from[ascii]);
+    if (ascii < text.size()) {
+        texts.resize(offset);
+        const QByteArray utf8 = text.toUtf8();
+        texts.append(utf8.constData(), size_t(utf8.size()));
     }
     size_t length = std::min<size_t>(texts.size() - offset, 65535);
     if (length < texts.size() - offset) // a text cut short ends before the character it would split

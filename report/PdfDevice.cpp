@@ -25,16 +25,19 @@ void put(std::string& out, double value, int decimals = 2)
     if (!std::isfinite(value)) value = 0; // a measure gone wrong must not become undefined
     const int scale = decimals == 3 ? 1000 : 100;
     long long v = std::llround(value * scale);
-    if (v < 0) out += '-', v = -v;
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, v / scale).ptr);
+    char text[32]; // written here, then appended at once: a page writes thousands of numbers
+    char* at = text;
+    if (v < 0) *at++ = '-', v = -v;
+    at = std::to_chars(at, text + sizeof text, v / scale).ptr;
     long long fraction = v % scale;
-    if (fraction == 0) return;
-    out += '.';
-    for (int unit = scale / 10; unit > 0 && fraction > 0; unit /= 10) {
-        out += char('0' + fraction / unit);
-        fraction %= unit;
+    if (fraction != 0) {
+        *at++ = '.';
+        for (int unit = scale / 10; unit > 0 && fraction > 0; unit /= 10) {
+            *at++ = char('0' + fraction / unit);
+            fraction %= unit;
+        }
     }
+    out.append(text, size_t(at - text));
 }
 
 void putPoints(std::string& out, double mm)

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace report {
@@ -60,6 +62,15 @@ char32_t nextCodePoint(std::string_view utf8, size_t& at)
     return at += 4, ((lead & 0x07) << 18) | (byte(at - 3) << 12) | (byte(at - 2) << 6) | byte(at - 1);
 }
 
+// A glyph number as a literal string holds it: two bytes, each escaped where it must be.
+std::string stringBytes(quint16 glyph)
+{
+    std::string bytes;
+    pdf::appendEscaped(bytes, char(glyph >> 8));
+    pdf::appendEscaped(bytes, char(glyph & 0xff));
+    return bytes;
+}
+
 } // namespace
 
 quint16 PdfFont::glyphOf(char32_t c)
@@ -73,34 +84,37 @@ quint16 PdfFont::glyphOf(char32_t c)
 
 double PdfFont::appendGlyphs(std::string& out, std::string_view utf8)
 {
-    out += '(';
-    out.reserve(out.size() + 2 * utf8.size() + 1);
+    // Written into a buffer as long as the text's escaped glyph numbers can be (four bytes
+    // for each byte of the text), then appended at once.
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < 4 * utf8.size() + 2) buffer.resize(4 * utf8.size() + 2);
+    char* at = buffer.data();
+    *at++ = '(';
     double ems = 0;
     for (size_t i = 0; i < utf8.size();) {
-        if (const uchar lead = uchar(utf8[i]); lead < 0x80) {
-            Ascii& a = m_ascii[lead];
-            if (!a.known) {
-                const quint16 g = glyphOf(lead);
-                std::string bytes;
-                pdf::appendEscaped(bytes, char(g >> 8));
-                pdf::appendEscaped(bytes, char(g & 0xff));
-                std::copy(bytes.begin(), bytes.end(), a.bytes);
-                a.length = quint8(bytes.size());
-                a.ems = m_face.advanceUnits(g) / m_face.unitsPerEm();
-                a.known = true;
+        const char32_t c = uchar(utf8[i]) < 0x80 ? char32_t(uchar(utf8[i++])) : nextCodePoint(utf8, i);
+        if (c < std::size(m_latin)) {
+            Latin& l = m_latin[c];
+            if (!l.known) {
+                const quint16 g = glyphOf(c);
+                const std::string bytes = stringBytes(g);
+                std::copy(bytes.begin(), bytes.end(), l.bytes);
+                l.length = quint8(bytes.size());
+                l.ems = m_face.advanceUnits(g) / m_face.unitsPerEm();
+                l.known = true;
             }
-            ems += a.ems; // summed as the layout measured it
-            out.append(a.bytes, a.length);
-            ++i;
+            ems += l.ems; // summed as the layout measured it
+            std::memcpy(at, l.bytes, sizeof l.bytes);
+            at += l.length;
             continue;
         }
-        const char32_t c = nextCodePoint(utf8, i);
         const quint16 g = glyphOf(c);
         ems += m_face.advanceUnits(g) / m_face.unitsPerEm();
-        pdf::appendEscaped(out, char(g >> 8));
-        pdf::appendEscaped(out, char(g & 0xff));
+        const std::string bytes = stringBytes(g);
+        at = std::copy(bytes.begin(), bytes.end(), at);
     }
-    out += ')';
+    *at++ = ')';
+    out.append(buffer.data(), size_t(at - buffer.data()));
     return ems;
 }
 

@@ -47,16 +47,16 @@ private:
     static constexpr char32_t unused = 0xFFFFFFFF;
     std::vector<char32_t> m_characterOf; // by glyph: the first character drawn with it, or unused
 
-    // An ASCII character as a page's text writes it, worked out at its first use: most of a
-    // book's characters are, a few million of them.
-    struct Ascii
+    // A character of the first 256 code points as a page's text writes it, worked out at its
+    // first use: nearly all of a book's characters, a few million of them.
+    struct Latin
     {
         bool known = false;
         quint8 length = 0; // of the string's bytes: its glyph number, escaped
         char bytes[4];
         double ems;
     };
-    Ascii m_ascii[128];
+    Latin m_latin[256];
     quint16 glyphOf(char32_t c); // remembered as drawn
 };
 
