@@ -193,35 +193,28 @@ void RowSet::append(int column, const Value& v)
     }
 }
 
-Value RowSet::valueOf(const Column& c, int row) const
+Value ValueView::toValue() const
 {
-    if (row >= c.size) return Value();
-    switch (c.kind) {
-    case Kind::Empty:
+    if (value) return *value;
+    switch (type) {
+    case Value::Type::Number:
+        return Value(number);
+    case Value::Type::Date:
+        return Value(RowSet::msecsToDate(qint64(number)));
+    case Value::Type::Text:
+        return Value(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    default:
         return Value();
-    case Kind::Number: {
-        double d = c.numbers[row];
-        return std::isnan(d) ? Value() : Value(d);
     }
-    case Kind::Date: {
-        double d = c.numbers[row];
-        return std::isnan(d) ? Value() : Value(msecsToDate(qint64(d)));
-    }
-    case Kind::Text: {
-        uint32_t id = c.texts[row];
-        if (id == 0) return Value();
-        std::string_view t = m_text.get(id);
-        return Value(QString::fromUtf8(t.data(), qsizetype(t.size())));
-    }
-    case Kind::Generic:
-        return c.values[row];
-    }
-    return Value();
 }
 
-ValueView RowSet::view(int row, int column) const
+Value RowSet::valueOf(const Column& c, int row) const
 {
-    const Column& c = m_columns[column];
+    return viewOf(c, row).toValue();
+}
+
+ValueView RowSet::viewOf(const Column& c, int row) const
+{
     if (row >= c.size) return {};
     switch (c.kind) {
     case Kind::Empty:
@@ -241,6 +234,11 @@ ValueView RowSet::view(int row, int column) const
         return ValueView::of(c.values[row]);
     }
     return {};
+}
+
+ValueView RowSet::view(int row, int column) const
+{
+    return viewOf(m_columns[column], row);
 }
 
 Value RowSet::value(int row, int column) const

@@ -43,6 +43,7 @@ struct ValueView
     const Value* value = nullptr;
 
     static ValueView of(const Value& v) { return {v.type(), 0, {}, &v}; }
+    Value toValue() const; // a copy that holds its text
 };
 
 // The rows of an opened query, column by column: numbers and dates as 8-byte doubles, texts as
@@ -88,6 +89,7 @@ private:
     void begin(Column& c, Kind kind);
     void toGeneric(Column& c);
     Value valueOf(const Column& c, int row) const;
+    ValueView viewOf(const Column& c, int row) const;
     static Kind kindOf(const Value& v);
 
     std::vector<Column> m_columns;

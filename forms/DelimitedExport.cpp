@@ -90,10 +90,7 @@ void appendField(QByteArray& line, const db::ValueView& v)
         }
     if (v.value || !written) {
         line.truncate(start);
-        line += exportedText(v.value                             ? *v.value
-                             : v.type == db::Value::Type::Number ? db::Value(v.number)
-                                                                 : db::Value(db::RowSet::msecsToDate(qint64(v.number))))
-                    .toUtf8();
+        line += exportedText(v.toValue()).toUtf8();
     }
     const std::string_view field(line.constData() + start, size_t(line.size() - start));
     if (field.find_first_of(";\r\n") == std::string_view::npos) return;
