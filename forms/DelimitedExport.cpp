@@ -12,8 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -35,63 +33,22 @@ QString member(const QJsonObject& o, const char* name)
     return v.toString();
 }
 
-// The text of a number or a date as exportedText() writes it, straight into the line's UTF-8
-// bytes; false when it takes the general path (an exponent, a year outside 0-9999).
-bool appendPlainNumber(QByteArray& line, double value)
-{
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc() || std::find(buffer, end, 'e') != end) return false;
-    std::replace(buffer, end, '.', ','); // the reports' decimal mark
-    line.append(buffer, end - buffer);
-    return true;
-}
-
-bool appendDate(QByteArray& line, double msecs)
-{
-    constexpr qint64 day = 86400000;
-    const qint64 ms = qint64(msecs);
-    const qint64 days = ms >= 0 ? ms / day : -((-ms + day - 1) / day);
-    const qint64 inDay = ms - days * day;
-    int y = 0, m = 0, d = 0;
-    QDate::fromJulianDay(days + 2440588).getDate(&y, &m, &d);
-    if (y < 0 || y > 9999) return false;
-    char buffer[20];
-    auto two = [&](char* at, int v) { at[0] = char('0' + v / 10), at[1] = char('0' + v % 10); };
-    two(buffer, d), buffer[2] = '/', two(buffer + 3, m), buffer[5] = '/', two(buffer + 6, y / 100),
-                    two(buffer + 8, y % 100);
-    if (inDay == 0) return line.append(buffer, 10), true;
-    const int seconds = int(inDay / 1000);
-    buffer[10] = ' ', two(buffer + 11, seconds / 3600), buffer[13] = ':', two(buffer + 14, seconds / 60 % 60),
-    buffer[16] = ':', two(buffer + 17, seconds % 60);
-    line.append(buffer, 19);
-    return true;
-}
-
 // A value as one field of one line, appended in UTF-8: without the separator, and a line break
 // (CR LF, LF or CR) as one blank, so that a history typed on two lines does not split its row.
-// A million-row export writes its values from where the rows hold them, without a text of
-// their own in between.
+// A million-row export writes its texts and numbers from where the rows hold them, without a
+// text of their own in between.
 void appendField(QByteArray& line, const db::ValueView& v)
 {
     const qsizetype start = line.size();
-    bool written = true;
-    if (!v.value) switch (v.type) {
-        case db::Value::Type::Null:
-            break;
-        case db::Value::Type::Number:
-            written = appendPlainNumber(line, v.number);
-            break;
-        case db::Value::Type::Date:
-            written = appendDate(line, v.number);
-            break;
-        default: // text: a view holds no other kind
-            line.append(v.utf8.data(), qsizetype(v.utf8.size()));
-        }
-    if (v.value || !written) {
-        line.truncate(start);
-        line += exportedText(v.toValue()).toUtf8();
-    }
+    char number[report::plainNumberChars], date[20];
+    size_t length = 0;
+    if (v.value) line += exportedText(*v.value).toUtf8();
+    else if (v.type == db::Value::Type::Text) line.append(v.utf8.data(), qsizetype(v.utf8.size()));
+    else if (v.type == db::Value::Type::Number && (length = report::shortPlainNumber(v.number, number)) > 0)
+        line.append(number, qsizetype(length));
+    else if (v.type == db::Value::Type::Date && (length = report::defaultDateText(qint64(v.number), date)) > 0)
+        line.append(date, qsizetype(length));
+    else if (v.type != db::Value::Type::Null) line += exportedText(v.toValue()).toUtf8();
     const std::string_view field(line.constData() + start, size_t(line.size() - start));
     if (field.find_first_of(";\r\n") == std::string_view::npos) return;
     std::string text(field);

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -233,14 +234,36 @@ QString formatDate(const QDateTime& value, const QString& format)
     return out;
 }
 
+size_t defaultDateText(qint64 msecs, char (&text)[20])
+{
+    constexpr qint64 day = 86400000;
+    const qint64 days = msecs >= 0 ? msecs / day : -((-msecs + day - 1) / day);
+    const qint64 inDay = msecs - days * day;
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(days + 2440588).getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) return 0;
+    const auto two = [&](int at, int v) { text[at] = char('0' + v / 10), text[at + 1] = char('0' + v % 10); };
+    two(0, d), text[2] = '/', two(3, m), text[5] = '/', two(6, y / 100), two(8, y % 100);
+    if (inDay == 0) return 10;
+    const int seconds = int(inDay / 1000);
+    text[10] = ' ', two(11, seconds / 3600), text[13] = ':', two(14, seconds / 60 % 60), text[16] = ':';
+    two(17, seconds % 60);
+    return 19;
+}
+
+size_t shortPlainNumber(double value, char (&text)[plainNumberChars])
+{
+    auto [end, ec] = std::to_chars(text, text + plainNumberChars, value);
+    if (ec != std::errc() || std::find(text, end, 'e') != end) return 0;
+    std::replace(text, end, '.', char(decimalMark.unicode()));
+    return size_t(end - text);
+}
+
 QString plainNumber(double value)
 {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
-    QString text = QString::fromLatin1(buffer, int(end - buffer));
-    if (text.contains('e')) text = QString::number(value, 'f', 10).remove(QRegularExpression("\\.?0+$"));
-    return text.replace('.', decimalMark);
+    char text[plainNumberChars];
+    if (const size_t length = shortPlainNumber(value, text)) return QString::fromLatin1(text, qsizetype(length));
+    return QString::number(value, 'f', 10).remove(QRegularExpression("\\.?0+$")).replace('.', decimalMark);
 }
 
 QString amountText(double value, const QString& format, bool blankWhenZero)

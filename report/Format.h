@@ -21,6 +21,14 @@ QString formatDate(const QDateTime& value, const QString& format);
 
 // The shortest decimal text of a number, with the decimal comma (1101, 12,5).
 QString plainNumber(double value);
+// The same text in Latin-1 bytes, where it needs no exponent's longer path: its length, or 0
+// for that path (plainNumber then).
+constexpr size_t plainNumberChars = 64;
+// A date-time held as milliseconds since 1970 (a wall-clock time held as UTC) as formatDate()
+// writes it in "dd/mm/yyyy", or in "dd/mm/yyyy hh:nn:ss" when it has a time of day: its length
+// in `text`, or 0 for a year outside 0-9999 (formatDate then).
+size_t defaultDateText(qint64 msecs, char (&text)[20]);
+size_t shortPlainNumber(double value, char (&text)[plainNumberChars]);
 
 // A number as a field or a sum prints it: in its format (the plain text without one), and
 // blank, when asked, for zero and for whatever the format shows as zero.
