@@ -42,6 +42,13 @@ double decimalNumber(double v)
 
 double decimalSum(double a, double b)
 {
+    // Two amounts of whole cents, as running balances are: their sum in cents is exact, and
+    // a quotient by 100 is the one the rounding below arrives at.
+    if (const auto ca = base::exactCents(a))
+        if (const auto cb = base::exactCents(b)) {
+            const long long cents = *ca + *cb;
+            return cents != 0 ? double(cents) / 100 : a + b; // a + b keeps the sign of -0 + -0
+        }
     const int places = std::min(9, std::max(decimalPlaces(a), decimalPlaces(b)));
     const double scale = std::pow(10.0, places);
     return std::round((a + b) * scale) / scale;
