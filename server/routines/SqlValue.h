@@ -50,7 +50,9 @@ inline bool isText(sqlite3_value* v)
 }
 inline std::string_view utf8(sqlite3_value* v)
 {
-    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    // as a blob: the bytes where they are, where the text's form would copy them to end them
+    // with a zero
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_blob(v));
     return std::string_view(t ? t : "", size_t(sqlite3_value_bytes(v)));
 }
 void resultNumber(sqlite3_context* ctx, double value);
