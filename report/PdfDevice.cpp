@@ -79,10 +79,12 @@ void PdfDevice::begin(const Document& document)
     m_title = document.title;
 }
 
-int PdfDevice::fontNumber(const Document& document, uint16_t id)
+const PdfDevice::StyleUse& PdfDevice::styleUse(const Document& document, uint16_t id)
 {
-    if (id < m_fontOfStyle.size() && m_fontOfStyle[id] >= 0) return m_fontOfStyle[id];
-    const FontFace& face = FontLibrary::instance().face(document.font(id));
+    if (id < m_styles.size() && m_styles[id].font) return m_styles[id];
+    const FontStyle& style = document.font(id);
+    FontLibrary& fonts = FontLibrary::instance();
+    const FontFace& face = fonts.face(style);
     int number = -1;
     for (size_t i = 0; i < m_fonts.size(); ++i)
         if (&m_fonts[i]->face() == &face) number = int(i);
@@ -90,9 +92,16 @@ int PdfDevice::fontNumber(const Document& document, uint16_t id)
         m_fonts.push_back(std::make_unique<PdfFont>(face));
         number = int(m_fonts.size() - 1);
     }
-    if (m_fontOfStyle.size() <= id) m_fontOfStyle.resize(size_t(id) + 1, -1);
-    m_fontOfStyle[id] = number;
-    return number;
+    if (m_styles.size() <= id) m_styles.resize(size_t(id) + 1);
+    StyleUse& use = m_styles[id];
+    use.font = m_fonts[size_t(number)].get();
+    use.select = "/F" + std::to_string(number) + ' ';
+    put(use.select, style.size);
+    use.select += " Tf\n";
+    use.color = style.color.rgba();
+    use.ascent = fonts.ascent(style);
+    use.mmPerEm = mmFromPoints(style.size);
+    return use;
 }
 
 int PdfDevice::imageNumber(const Document& document, uint32_t id)
@@ -191,35 +200,27 @@ void PdfDevice::writePage(int page, const Page& p, const Document& document)
         putPoints(c, k.x), putPoints(c, height - k.y - side), c += "l S\n";
     }
     if (!p.textOps.empty()) {
-        FontLibrary& fonts = FontLibrary::instance();
         c += "BT\n0 0 0 rg\n";
         int current = -1;
         uint32_t color = 0xff000000;
-        PdfFont* font = nullptr;
-        double ascent = 0, mmPerEm = 0;
+        const StyleUse* use = nullptr;
         std::string glyphs;
         for (const TextOp& t : p.textOps) {
-            const FontStyle& style = document.font(t.font);
             if (t.font != current) {
-                const int number = fontNumber(document, t.font);
-                font = m_fonts[size_t(number)].get();
-                c += "/F" + std::to_string(number) + ' ';
-                put(c, style.size);
-                c += " Tf\n";
+                use = &styleUse(document, t.font);
+                c += use->select;
                 current = t.font;
-                ascent = fonts.ascent(style);
-                mmPerEm = mmFromPoints(style.size);
             }
-            if (style.color.rgba() != color) {
-                color = style.color.rgba();
+            if (use->color != color) {
+                color = use->color;
                 putColor(c, color, "rg");
             }
             glyphs.clear();
-            const double ems = font->appendGlyphs(glyphs, std::string_view(p.texts).substr(t.offset, t.length));
+            const double ems = use->font->appendGlyphs(glyphs, std::string_view(p.texts).substr(t.offset, t.length));
             double x = t.x;
-            if (t.align != Align::Left) x = alignedLeft(t.align, t.x, t.width, ems * mmPerEm);
+            if (t.align != Align::Left) x = alignedLeft(t.align, t.x, t.width, ems * use->mmPerEm);
             c += "1 0 0 1 ";
-            putPoints(c, x), putPoints(c, height - t.y - ascent);
+            putPoints(c, x), putPoints(c, height - t.y - use->ascent);
             c += "Tm ";
             c += glyphs;
             c += " Tj\n";

@@ -57,7 +57,16 @@ private:
         int page;
     };
     void writePage(int object, const Page& page, const Document& document);
-    int fontNumber(const Document& document, uint16_t id);
+    // A style of the document as the page's text sets it: its font, the operator that selects
+    // it, and what placing a line needs. Worked out once per style: nearly every text changes it.
+    struct StyleUse
+    {
+        PdfFont* font = nullptr; // null: not yet seen
+        std::string select;      // "/Fn size Tf\n"
+        uint32_t color = 0;
+        double ascent = 0, mmPerEm = 0;
+    };
+    const StyleUse& styleUse(const Document& document, uint16_t id);
     int imageNumber(const Document& document, uint32_t id);
     void writeFonts();
     int writeOutline();
@@ -72,7 +81,7 @@ private:
     bool inRange(int page) const;
     std::vector<int> m_pages;                      // page objects, in order
     std::vector<std::unique_ptr<PdfFont>> m_fonts; // /F0, /F1...
-    std::vector<int> m_fontOfStyle;                // by the document's font number; -1 not yet seen
+    std::vector<StyleUse> m_styles;                // by the document's font number
     QHash<uint32_t, int> m_images;                 // the document's picture: its object
     std::vector<Bookmark> m_bookmarks;
 };
