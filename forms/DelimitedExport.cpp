@@ -121,13 +121,10 @@ QString exportedText(const db::Value& v)
         return QString();
     case db::Value::Type::Number:
         return report::plainNumber(v.toDouble());
-    case db::Value::Type::Date: {
+    case db::Value::Type::Date:
         // the report's own formatter: Qt's reads its pattern and asks the calendar again for
         // every value, a second of a million-row export
-        const QDateTime d = v.toDateTime();
-        return report::formatDate(d, d.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
-                                                             : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
-    }
+        return report::defaultDateText(v.toDateTime());
     default:
         return v.toString();
     }

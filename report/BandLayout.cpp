@@ -17,11 +17,8 @@ QString valueText(const db::Value& v, const QString& format, bool blankWhenZero)
         return QString();
     case db::Value::Type::Number:
         return amountText(v.toDouble(), format, blankWhenZero);
-    case db::Value::Type::Date: {
-        QDateTime d = v.toDateTime();
-        if (!format.isEmpty()) return formatDate(d, format);
-        return formatDate(d, d.time() == QTime(0, 0) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss");
-    }
+    case db::Value::Type::Date:
+        return format.isEmpty() ? defaultDateText(v.toDateTime()) : formatDate(v.toDateTime(), format);
     default:
         return v.toString();
     }
@@ -131,7 +128,7 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
                 m_lastShown.insert(&e, text);
             }
             // a text printed smaller keeps the line's baseline
-            const double lower = fonts.ascent(t.font) - fonts.ascent(font);
+            const double lower = font.size == t.font.size ? 0 : fonts.ascent(t.font) - fonts.ascent(font);
             addText(out.ops, e, top + lower, t.left, t.width, t.height - lower, text, &font);
             if (t.reprintOnOverflow) addText(out.reprint, e, lower, t.left, t.width, t.height - lower, text, &font);
             break;

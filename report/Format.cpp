@@ -1,5 +1,7 @@
 #include "report/Format.h"
 
+#include "base/DecimalSum.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -21,13 +23,24 @@ const QChar groupMark = '.';
 // summed, so 0,125 rounds up although its binary neighbour lies below.
 void roundedDigits(double value, int places, std::string& integer, std::string& fraction)
 {
-    char buffer[400]; // the longest fixed text of a double, 309 integer digits and more
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
-    if (ec != std::errc()) end = buffer; // no double's text outgrows the buffer
-    const std::string_view text(buffer, size_t(end - buffer));
-    const size_t point = text.find('.');
-    integer.assign(text.substr(0, point));
-    fraction.assign(point == std::string_view::npos ? std::string_view() : text.substr(point + 1));
+    if (const auto cents = base::exactCents(std::fabs(value))) {
+        // an amount of whole cents: its shortest text is its cents, without trailing zeros
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, *cents / 100);
+        integer.assign(digits, end);
+        const int hundredths = int(*cents % 100);
+        fraction.clear();
+        if (hundredths != 0) fraction += char('0' + hundredths / 10);
+        if (hundredths % 10 != 0) fraction += char('0' + hundredths % 10);
+    } else {
+        char buffer[400]; // the longest fixed text of a double, 309 integer digits and more
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+        if (ec != std::errc()) end = buffer; // no double's text outgrows the buffer
+        const std::string_view text(buffer, size_t(end - buffer));
+        const size_t point = text.find('.');
+        integer.assign(text.substr(0, point));
+        fraction.assign(point == std::string_view::npos ? std::string_view() : text.substr(point + 1));
+    }
     if (integer.empty()) integer = "0";
     if (fraction.size() > size_t(places)) {
         const bool up = fraction[size_t(places)] >= '5';
@@ -181,6 +194,40 @@ const NumberFormat& numberFormat(const QString& format)
     return it->second;
 }
 
+// A date pattern's parts, read once: "dd", "mm" (the month, or the minutes after an hour),
+// "nn", "yy"/"yyyy", "hh", "ss", and the literal texts between them, in any case.
+struct DatePart
+{
+    enum Kind { Day, Month, Minute, Year, Hour, Second, Literal } kind;
+    qsizetype count; // letters in the run
+    QString literal;
+};
+
+const std::vector<DatePart>& datePattern(const QString& format)
+{
+    thread_local std::unordered_map<QString, std::vector<DatePart>> known; // a report uses a handful
+    auto it = known.find(format);
+    if (it != known.end()) return it->second;
+    std::vector<DatePart> parts;
+    const QString f = format.toLower();
+    bool afterHour = false;
+    for (qsizetype i = 0; i < f.size();) {
+        const QChar c = f[i];
+        qsizetype n = 0;
+        while (i + n < f.size() && f[i + n] == c) ++n;
+        DatePart::Kind kind = DatePart::Literal;
+        if (c == 'd') kind = DatePart::Day, afterHour = false;
+        else if (c == 'm' && !afterHour) kind = DatePart::Month;
+        else if (c == 'm' || c == 'n') kind = DatePart::Minute, afterHour = false;
+        else if (c == 'y') kind = DatePart::Year;
+        else if (c == 'h') kind = DatePart::Hour, afterHour = true;
+        else if (c == 's') kind = DatePart::Second;
+        parts.push_back({kind, n, kind == DatePart::Literal ? format.mid(i, n) : QString()});
+        i += n;
+    }
+    return known.emplace(format, std::move(parts)).first->second;
+}
+
 } // namespace
 
 QString formatNumber(double value, const QString& format)
@@ -191,45 +238,43 @@ QString formatNumber(double value, const QString& format)
 QString formatDate(const QDateTime& value, const QString& format)
 {
     if (!value.isValid()) return QString();
-    const QDate d = value.date();
+    int year = 0, month = 0, day = 0;
+    value.date().getDate(&year, &month, &day);
     const QTime t = value.time();
     QString out;
-    const QString f = format.toLower();
-    bool afterHour = false;
-    for (qsizetype i = 0; i < f.size();) {
-        auto run = [&](QChar c) {
-            qsizetype n = 0;
-            while (i + n < f.size() && f[i + n] == c) ++n;
-            return n;
-        };
-        const QChar c = f[i];
-        const qsizetype n = run(c);
-        auto two = [](int v) {
-            if (v < 0 || v > 99) return QString("%1").arg(v, 2, 10, QChar('0'));
-            const QChar digits[] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
-            return QString(digits, 2);
-        };
-        if (c == 'd') {
-            out += n >= 2 ? two(d.day()) : QString::number(d.day());
-            afterHour = false;
-        } else if (c == 'm' && !afterHour) {
-            out += n >= 2 ? two(d.month()) : QString::number(d.month());
-        } else if (c == 'm' || c == 'n') {
-            out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
-            afterHour = false;
-        } else if (c == 'y') {
-            out += n < 3           ? two(d.year() % 100)
-                   : d.year() >= 0 ? QString::number(d.year()).rightJustified(4, u'0')
-                                   : QString("%1").arg(d.year(), 4, 10, QChar('0'));
-        } else if (c == 'h') {
-            out += n >= 2 ? two(t.hour()) : QString::number(t.hour());
-            afterHour = true;
-        } else if (c == 's') {
-            out += n >= 2 ? two(t.second()) : QString::number(t.second());
-        } else {
-            out += format.mid(i, n);
+    out.reserve(format.size() + 4);
+    const auto number = [&](int v, bool twoDigits) {
+        if (v < 0 || v > 99) out += QString::number(v);
+        else if (twoDigits || v > 9) out += QChar(u'0' + v / 10), out += QChar(u'0' + v % 10);
+        else out += QChar(u'0' + v);
+    };
+    for (const DatePart& part : datePattern(format)) {
+        const bool two = part.count >= 2;
+        switch (part.kind) {
+        case DatePart::Day:
+            number(day, two);
+            break;
+        case DatePart::Month:
+            number(month, two);
+            break;
+        case DatePart::Minute:
+            number(t.minute(), two);
+            break;
+        case DatePart::Hour:
+            number(t.hour(), two);
+            break;
+        case DatePart::Second:
+            number(t.second(), two);
+            break;
+        case DatePart::Year:
+            if (part.count < 3) number(year % 100, true);
+            else if (year >= 0) out += QString::number(year).rightJustified(4, u'0');
+            else out += QString("%1").arg(year, 4, 10, QChar('0'));
+            break;
+        case DatePart::Literal:
+            out += part.literal;
+            break;
         }
-        i += n;
     }
     return out;
 }
@@ -249,6 +294,17 @@ size_t defaultDateText(qint64 msecs, char (&text)[20])
     text[10] = ' ', two(11, seconds / 3600), text[13] = ':', two(14, seconds / 60 % 60), text[16] = ':';
     two(17, seconds % 60);
     return 19;
+}
+
+QString defaultDateText(const QDateTime& value)
+{
+    if (!value.isValid()) return QString();
+    constexpr qint64 day = 86400000, unixEpoch = 2440588; // the Julian day of 01/01/1970
+    char text[20];
+    const size_t length =
+        defaultDateText((value.date().toJulianDay() - unixEpoch) * day + value.time().msecsSinceStartOfDay(), text);
+    if (length == 0) return formatDate(value, value.time() == QTime(0, 0) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss");
+    return QString::fromLatin1(text, qsizetype(length));
 }
 
 size_t shortPlainNumber(double value, char (&text)[plainNumberChars])

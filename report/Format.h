@@ -29,6 +29,9 @@ constexpr size_t plainNumberChars = 64;
 // in `text`, or 0 for a year outside 0-9999 (formatDate then).
 size_t defaultDateText(qint64 msecs, char (&text)[20]);
 size_t shortPlainNumber(double value, char (&text)[plainNumberChars]);
+// formatDate() under its default pattern: "dd/mm/yyyy", and " hh:nn:ss" after it when the time
+// is not midnight.
+QString defaultDateText(const QDateTime& value);
 
 // A number as a field or a sum prints it: in its format (the plain text without one), and
 // blank, when asked, for zero and for whatever the format shows as zero.

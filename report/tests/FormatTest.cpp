@@ -44,7 +44,8 @@ TEST(Formats, Dates)
     EXPECT_EQ(formatDate(t, "dd/mm/yy"), "05/03/25");
     EXPECT_EQ(formatDate(t, "dd/mm/yyyy"), "05/03/2025");
     EXPECT_EQ(formatDate(t, "dd/mm/yyyy hh:nn"), "05/03/2025 14:07");
-    EXPECT_EQ(formatDate(t, "hh:mm"), "14:07"); // m after an hour is minutes
+    EXPECT_EQ(formatDate(t, "hh:mm"), "14:07");                      // m after an hour is minutes
+    EXPECT_EQ(formatDate(t, "D.M.YYYY, h:n:s"), "5.3.2025, 14:7:9"); // single letters, any case
     const QDateTime bc(QDate(-44, 3, 15), QTime(0, 0));
     EXPECT_EQ(formatDate(bc, "dd/mm/yyyy"), "15/03/-044");
     EXPECT_EQ(formatDate(bc, "yy"), "-44");
