@@ -43,10 +43,11 @@ size_t Page::memoryBytes() const
 
 uint16_t Document::fontId(const FontStyle& font)
 {
+    if (m_lastFont < m_fonts.size() && m_fonts[m_lastFont] == font) return uint16_t(m_lastFont);
     for (size_t i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts[i] == font) return uint16_t(i);
+        if (m_fonts[i] == font) return uint16_t(m_lastFont = i);
     m_fonts.push_back(font);
-    return uint16_t(m_fonts.size() - 1);
+    return uint16_t(m_lastFont = m_fonts.size() - 1);
 }
 
 uint32_t Document::imageId(const QImage& image)

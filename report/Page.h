@@ -92,6 +92,7 @@ public:
 
 private:
     std::vector<FontStyle> m_fonts;
+    size_t m_lastFont = 0; // looked up again first: a band's texts mostly share a style
     std::vector<QImage> m_images;
     std::vector<qint64> m_imageKeys;
 };

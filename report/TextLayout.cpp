@@ -5,6 +5,21 @@
 
 namespace report {
 
+namespace {
+
+// A paragraph that the words below would put together again as it stands: on one line, with
+// single blanks between its words. The margin keeps the sum of the words' widths, added in
+// another order, on the same side of the width.
+bool fitsAsItStands(QStringView paragraph, const FontStyle& font, double width)
+{
+    if (paragraph.isEmpty() || paragraph.front() == ' ' || paragraph.back() == ' ') return false;
+    for (qsizetype i = 1; i < paragraph.size(); ++i)
+        if (paragraph[i] == ' ' && paragraph[i - 1] == ' ') return false;
+    return FontLibrary::instance().textWidth(paragraph, font) <= width + 1e-6 - 1e-9;
+}
+
+} // namespace
+
 QStringList wrapText(const QString& text, const FontStyle& font, double width)
 {
     FontLibrary& fonts = FontLibrary::instance();
@@ -20,6 +35,10 @@ QStringList wrapText(const QString& text, const FontStyle& font, double width)
         if (end < 0) end = all.size();
         const QStringView paragraph = all.sliced(start, end - start);
         start = end + 1;
+        if (fitsAsItStands(paragraph, font, width)) {
+            lines << paragraph.toString();
+            continue;
+        }
         QString line;
         double lineWidth = 0;
         for (qsizetype at = 0; at < paragraph.size();) {
