@@ -32,6 +32,9 @@ TEST(Formats, Numbers)
         {12, "0", "12"},
         {12.6, "0", "13"},
         {-3, "0", "-3"},
+        {0.05, "0.00", "0,05"},
+        {0.05, "0.0", "0,1"},  // the decimal 0,05, whatever its binary neighbour
+        {9.95, "0.0", "10,0"}, // the carry reaches the integer
     };
     for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value, c.format), c.expected) << c.value << " " << c.format;
     EXPECT_EQ(plainNumber(1101), "1101");
