@@ -177,7 +177,7 @@ void Query::loadRows(Statement& stmt)
     auto rows = std::make_unique<RowSet>(reader->columnCount());
     while (reader->readRow(*rows)) {}
     m_fieldNames = reader->names();
-    m_fieldLookup.clear();
+    forgetFieldLookups();
     m_rows = std::move(rows);
 }
 
@@ -196,7 +196,7 @@ void Query::readFromStart(Statement& stmt)
     m_forward =
         std::make_unique<ForwardRows>(std::move(firstPart), m_rowsKeptBehind, std::move(laterParts), std::move(view));
     m_fieldNames = m_forward->names();
-    m_fieldLookup.clear();
+    forgetFieldLookups();
 }
 
 void Query::requireHeld(int row) const
@@ -364,14 +364,27 @@ void Query::setRecNo(int n)
     m_bof = m_eof = false;
 }
 
+void Query::forgetFieldLookups()
+{
+    m_fieldLookup.clear();
+    for (NameSlot& slot : m_nameSlots) slot = {};
+}
+
 int Query::fieldIndex(const QString& name) const
 {
     // a page asks for the same few names for every row
-    if (auto it = m_fieldLookup.constFind(name); it != m_fieldLookup.constEnd()) return *it;
+    NameSlot& slot = m_nameSlots[(quintptr(name.constData()) >> 4) % std::size(m_nameSlots)];
+    if (slot.name.constData() == name.constData() && slot.name.size() == name.size() && !name.isEmpty())
+        return slot.column;
     int found = -1;
-    for (size_t i = 0; i < m_fieldNames.size() && found < 0; ++i)
-        if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0) found = int(i);
-    m_fieldLookup.insert(name, found);
+    if (auto it = m_fieldLookup.constFind(name); it != m_fieldLookup.constEnd()) {
+        found = *it;
+    } else {
+        for (size_t i = 0; i < m_fieldNames.size() && found < 0; ++i)
+            if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0) found = int(i);
+        m_fieldLookup.insert(name, found);
+    }
+    slot = {name, found};
     return found;
 }
 

@@ -164,8 +164,18 @@ private:
     std::vector<PartValues> m_parts;
     std::vector<QString> m_fieldNames;
     mutable QHash<QString, int> m_fieldLookup; // names asked for, as written, and their columns
-    std::vector<int> m_visible;                // rows the filter admits
-    int m_pos = 0;                             // index into the visible rows
+    // The same names asked for again by the same strings (a layout's fields, a handler's
+    // names): found by where their text is, before any hashing. A slot keeps its string, so
+    // that text cannot be freed and another name take its place.
+    struct NameSlot
+    {
+        QString name;
+        int column = -1;
+    };
+    mutable NameSlot m_nameSlots[64];
+    void forgetFieldLookups();
+    std::vector<int> m_visible; // rows the filter admits
+    int m_pos = 0;              // index into the visible rows
     bool m_open = false;
     bool m_eof = true;
     bool m_bof = true;
