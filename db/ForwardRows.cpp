@@ -129,6 +129,7 @@ bool ForwardRows::reach(int row)
 void ForwardRows::passed(int row)
 {
     while (m_blocks.size() > 1 && m_starts[1] <= row - m_keptBehind) {
+        if (m_hitBlock == m_blocks.front().get()) m_hitBlock = nullptr;
         m_blocks.pop_front();
         m_starts.pop_front();
         m_first = m_starts.front();
@@ -139,11 +140,17 @@ RowSet& ForwardRows::blockOf(int row, int& at) const
 {
     // Blocks are whole but for the last of each part: the block a whole-block count gives is
     // the row's, or one of the few before it.
+    if (m_hitBlock && row >= m_hitStart && row < m_hitEnd) {
+        at = row - m_hitStart;
+        return *m_hitBlock;
+    }
     size_t i = std::min(size_t((row - m_first) / blockRows), m_blocks.size() - 1);
     while (i > 0 && m_starts[i] > row) --i;
     while (i + 1 < m_starts.size() && m_starts[i + 1] <= row) ++i;
     at = row - m_starts[i];
-    return *m_blocks[i];
+    m_hitBlock = m_blocks[i].get();
+    m_hitStart = m_starts[i], m_hitEnd = m_hitStart + m_hitBlock->rowCount();
+    return *m_hitBlock;
 }
 
 Value ForwardRows::value(int row, int column) const

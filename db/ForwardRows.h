@@ -76,6 +76,9 @@ private:
     int m_first = 0;                              // the row the first block starts with
     int m_end = 0;                                // one past the last row held
     bool m_finished = false;                      // every row has been taken
+    // The block the last row asked for was in: a page reads a row's fields one after another.
+    mutable RowSet* m_hitBlock = nullptr;
+    mutable int m_hitStart = 0, m_hitEnd = 0;
 
     std::thread m_thread;
     mutable std::mutex m_mutex;
