@@ -123,18 +123,21 @@ struct NumberSection
         while (fraction.size() > size_t(minFraction) && fraction.back() == '0') fraction.pop_back();
         if (integer == "0" && minInteger == 0) integer.clear();
         if (integer.size() < size_t(minInteger)) integer.insert(0, size_t(minInteger) - integer.size(), '0');
-        QString out;
-        out.reserve(prefix.size() + qsizetype(integer.size() * 4 / 3 + fraction.size()) + 2 + suffix.size());
-        out += prefix;
-        for (size_t i = 0; i < integer.size(); ++i) {
-            if (grouping && i > 0 && (integer.size() - i) % 3 == 0) out += groupMark;
-            out += QLatin1Char(integer[i]);
+        // written in place: a layout formats thousands of amounts
+        const size_t digits = integer.size(), groups = grouping && digits > 0 ? (digits - 1) / 3 : 0;
+        QString out(prefix.size() + qsizetype(digits + groups) + (fraction.empty() ? 0 : 1 + qsizetype(fraction.size()))
+                        + suffix.size(),
+                    Qt::Uninitialized);
+        QChar* at = std::copy(prefix.cbegin(), prefix.cend(), out.data());
+        for (size_t i = 0; i < digits; ++i) {
+            if (grouping && i > 0 && (digits - i) % 3 == 0) *at++ = groupMark;
+            *at++ = QLatin1Char(integer[i]);
         }
         if (!fraction.empty()) {
-            out += decimalMark;
-            out += QLatin1StringView(fraction.data(), qsizetype(fraction.size()));
+            *at++ = decimalMark;
+            for (char c : fraction) *at++ = QLatin1Char(c);
         }
-        out += suffix;
+        std::copy(suffix.cbegin(), suffix.cend(), at);
         return out;
     }
 };
