@@ -24,20 +24,24 @@ void put(std::string& out, double value, int decimals = 2)
 {
     if (!std::isfinite(value)) value = 0; // a measure gone wrong must not become undefined
     const int scale = decimals == 3 ? 1000 : 100;
-    long long v = std::llround(value * scale);
-    char text[32]; // written here, then appended at once: a page writes thousands of numbers
-    char* at = text;
-    if (v < 0) *at++ = '-', v = -v;
-    at = std::to_chars(at, text + sizeof text, v / scale).ptr;
-    long long fraction = v % scale;
-    if (fraction != 0) {
-        *at++ = '.';
-        for (int unit = scale / 10; unit > 0 && fraction > 0; unit /= 10) {
-            *at++ = char('0' + fraction / unit);
-            fraction %= unit;
-        }
+    const long long v = std::llround(value * scale);
+    // written backwards into a buffer, then appended at once: a page writes thousands of numbers
+    char text[32];
+    char* const end = text + sizeof text;
+    char* at = end;
+    unsigned long long whole = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    unsigned long long fraction = whole % unsigned(scale);
+    whole /= unsigned(scale);
+    if (fraction != 0) { // its digits without the trailing zeros
+        int places = decimals == 3 ? 3 : 2;
+        for (; fraction % 10 == 0; fraction /= 10) --places;
+        for (; places > 0; --places, fraction /= 10) *--at = char('0' + fraction % 10);
+        *--at = '.';
     }
-    out.append(text, size_t(at - text));
+    do *--at = char('0' + whole % 10);
+    while ((whole /= 10) != 0);
+    if (v < 0) *--at = '-';
+    out.append(at, size_t(end - at));
 }
 
 void putPoints(std::string& out, double mm)
