@@ -121,7 +121,11 @@ const FontFace& FontLibrary::face(const FontStyle& font)
 
 double FontLibrary::textWidth(QStringView text, const FontStyle& font)
 {
-    const FontFace& f = face(font);
+    return textWidth(text, face(font), font.size);
+}
+
+double FontLibrary::textWidth(QStringView text, const FontFace& f, double points)
+{
     double ems = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -131,7 +135,7 @@ double FontLibrary::textWidth(QStringView text, const FontStyle& font)
         }
         ems += f.advance(c);
     }
-    return ems * mmFromPoints(font.size);
+    return ems * mmFromPoints(points);
 }
 
 double FontLibrary::lineHeight(const FontStyle& font)

@@ -81,6 +81,8 @@ public:
 
     // Width of a text in millimetres.
     double textWidth(QStringView text, const FontStyle& font);
+    // The same in a face already found, at a size in points.
+    static double textWidth(QStringView text, const FontFace& face, double points);
     // Height of one line (ascent + descent) in millimetres, and the ascent alone.
     double lineHeight(const FontStyle& font);
     double ascent(const FontStyle& font);

@@ -5,29 +5,16 @@
 
 namespace report {
 
-namespace {
-
-// A paragraph that the words below would put together again as it stands: on one line, with
-// single blanks between its words. The margin keeps the sum of the words' widths, added in
-// another order, on the same side of the width.
-bool fitsAsItStands(QStringView paragraph, const FontStyle& font, double width)
-{
-    if (paragraph.isEmpty() || paragraph.front() == ' ' || paragraph.back() == ' ') return false;
-    for (qsizetype i = 1; i < paragraph.size(); ++i)
-        if (paragraph[i] == ' ' && paragraph[i - 1] == ' ') return false;
-    return FontLibrary::instance().textWidth(paragraph, font) <= width + 1e-6 - 1e-9;
-}
-
-} // namespace
-
 QStringList wrapText(const QString& text, const FontStyle& font, double width)
 {
     FontLibrary& fonts = FontLibrary::instance();
+    const FontFace& face = fonts.face(font);
+    const auto measure = [&](QStringView t) { return FontLibrary::textWidth(t, face, font.size); };
     QStringList lines;
     QString normal = text;
     if (normal.contains('\r')) normal.replace("\r\n", "\n").replace('\r', '\n');
     if (normal.isEmpty()) return lines;
-    const double space = fonts.textWidth(u" ", font);
+    const double space = measure(u" ");
     // Views into the text: a long book wraps a memo on every line, and the words need no copies.
     const QStringView all(normal);
     for (qsizetype start = 0; start <= all.size();) {
@@ -35,11 +22,12 @@ QStringList wrapText(const QString& text, const FontStyle& font, double width)
         if (end < 0) end = all.size();
         const QStringView paragraph = all.sliced(start, end - start);
         start = end + 1;
-        if (fitsAsItStands(paragraph, font, width)) {
-            lines << paragraph.toString();
-            continue;
-        }
-        QString line;
+        // The line so far: its words joined by one blank. While they stand so in the paragraph
+        // the line is a piece of it, copied once when it is done.
+        qsizetype from = 0, to = 0;
+        QString joined; // the line, once a wider gap has been closed up
+        bool piece = true, empty = true;
+        const auto done = [&] { lines << (piece ? paragraph.sliced(from, to - from).toString() : joined); };
         double lineWidth = 0;
         for (qsizetype at = 0; at < paragraph.size();) {
             if (paragraph[at] == ' ') {
@@ -49,28 +37,35 @@ QStringList wrapText(const QString& text, const FontStyle& font, double width)
             qsizetype wordEnd = paragraph.indexOf(' ', at);
             if (wordEnd < 0) wordEnd = paragraph.size();
             QStringView rest = paragraph.sliced(at, wordEnd - at);
+            const qsizetype wordStart = at;
             at = wordEnd;
-            double w = fonts.textWidth(rest, font);
-            if (!line.isEmpty() && lineWidth + space + w <= width + 1e-6) {
-                line += ' ';
-                line += rest;
+            double w = measure(rest);
+            if (!empty && lineWidth + space + w <= width + 1e-6) {
+                if (piece && wordStart == to + 1) {
+                    to = wordEnd;
+                } else {
+                    if (piece) joined = paragraph.sliced(from, to - from).toString();
+                    piece = false;
+                    joined += ' ';
+                    joined += rest;
+                }
                 lineWidth += space + w;
                 continue;
             }
-            if (!line.isEmpty()) lines << line;
-            line.clear();
-            lineWidth = 0;
+            if (!empty) done();
             while (w > width && rest.size() > 1) { // cut a word wider than the line
                 qsizetype n = 1;
-                while (n < rest.size() && fonts.textWidth(rest.first(n + 1), font) <= width) ++n;
+                while (n < rest.size() && measure(rest.first(n + 1)) <= width) ++n;
                 lines << rest.first(n).toString();
                 rest = rest.sliced(n);
-                w = fonts.textWidth(rest, font);
+                w = measure(rest);
             }
-            line = rest.toString();
+            from = rest.data() - paragraph.data(), to = wordEnd;
+            piece = true, empty = false;
             lineWidth = w;
         }
-        lines << line;
+        if (empty) lines << QString();
+        else done();
     }
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
