@@ -5,21 +5,23 @@ namespace report {
 void Page::addText(float x, float y, float w, float h, const QString& text, uint16_t font, Align align)
 {
     const size_t offset = texts.size();
-    // most texts are ASCII: written straight, without a converted copy
-    texts.resize(offset + size_t(text.size()));
-    const ushort* from = text.utf16();
-    char* to = texts.data() + offset;
-    qsizetype ascii = 0;
-    for (; ascii < text.size() && from[ascii] < 0x80; ++ascii) to[ascii] = char(from[ascii]);
-    if (ascii < text.size()) {
-        texts.resize(offset);
+    // most texts are short and ASCII: copied through a buffer, appended at once
+    const QChar* from = text.constData();
+    char ascii[256];
+    qsizetype n = 0;
+    if (text.size() <= qsizetype(sizeof ascii))
+        for (; n < text.size() && from[n].unicode() < 0x80; ++n) ascii[n] = char(from[n].unicode());
+    if (n == text.size()) {
+        texts.append(ascii, size_t(n));
+    } else {
         const QByteArray utf8 = text.toUtf8();
         texts.append(utf8.constData(), size_t(utf8.size()));
     }
     size_t length = std::min<size_t>(texts.size() - offset, 65535);
-    if (length < texts.size() - offset) // a text cut short ends before the character it would split
+    if (length < texts.size() - offset) { // a text cut short ends before the character it would split
         while (length > 0 && (uchar(texts[offset + length]) & 0xc0) == 0x80) --length;
-    texts.resize(offset + length);
+        texts.resize(offset + length);
+    }
     textOps.push_back({x, y, w, h, uint32_t(offset), uint16_t(length), font, align});
 }
 
