@@ -6,6 +6,8 @@
 #include "report/TextLayout.h"
 #include "report/Units.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -66,13 +68,19 @@ LaidBand BandLayout::layoutDetail(int record)
     Pipeline* pipe = m_report.pipeline;
     LaidBand l = layout(m_report.detail, pipe);
     l.record = record;
+    std::vector<std::pair<const QString*, std::optional<double>>>& read = m_calcFields;
+    read.clear();
     for (Calc* c : m_calcs) {
         if (c->function == Calc::Function::Count) {
             l.contributions.push_back({c, 1});
-        } else {
-            db::Value v = pipe->value(c->field);
-            if (!v.isNull()) l.contributions.push_back({c, v.toDouble()});
+            continue;
         }
+        auto known = std::find_if(read.begin(), read.end(), [&](const auto& r) { return *r.first == c->field; });
+        if (known == read.end()) {
+            const db::Value v = pipe->value(c->field);
+            known = read.insert(read.end(), {&c->field, v.isNull() ? std::nullopt : std::optional(v.toDouble())});
+        }
+        if (known->second) l.contributions.push_back({c, *known->second});
     }
     return l;
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -35,6 +36,9 @@ private:
     Document& m_document;
     const QDateTime m_printTime;
     std::vector<Calc*> m_calcs;
+    // The fields the sums add, read for the record being laid out: several sums (a group's, a
+    // page's) add the same field, and it is read once.
+    std::vector<std::pair<const QString*, std::optional<double>>> m_calcFields;
     std::map<const Element*, const Region*> m_regionOf;
     QHash<const Element*, QString> m_lastShown; // suppressed repeated values, per page
 
