@@ -276,10 +276,11 @@ void DetailedLayout::ppDetailBand1BeforePrint()
     ppSubReport1->visible = m_book.openCounterparts(row);
     // SALDO_QUEBRA runs within the break and attribute; where the attributes do not break, the
     // balance runs through the break
-    const double running = row.field("SALDO_QUEBRA").asDouble();
-    const double movement = m_book.request.attributeBreaksOn()
-                                ? running
-                                : m_book.movimento_quebra.next(row.field("atributo").asString(), running);
+    const double running = row.field(QStringLiteral("SALDO_QUEBRA")).asDouble();
+    const double movement =
+        m_book.request.attributeBreaksOn()
+            ? running
+            : m_book.movimento_quebra.next(row.field(QStringLiteral("atributo")).asString(), running);
     LbSaldo->caption = formatNumber(db::decimalSum(movement, m_book.saldo_anterior), balanceFormat);
 }
 

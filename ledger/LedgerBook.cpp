@@ -70,11 +70,12 @@ report::Report& LedgerBook::layout(Layout which)
 
 bool LedgerBook::openCounterparts(db::Query& row)
 {
-    if (!request.counterpartDetail || row.field("CONTRA_PARTIDA").asString() != "DIVERSOS") return false;
+    if (!request.counterpartDetail || row.field(QStringLiteral("CONTRA_PARTIDA")).asString() != "DIVERSOS")
+        return false;
     db::Query& detalhe = data.Q_detalhe;
     detalhe.close();
-    detalhe.param("ID_LANCAMENTO_CONTABIL").value = row.field("ID_LANCAMENTO_CONTABIL").value();
-    detalhe.param("ID_ITEM_LANCAMENTO").value = row.field("ID_ITEM_LANCAMENTO").value();
+    detalhe.param("ID_LANCAMENTO_CONTABIL").value = row.field(QStringLiteral("ID_LANCAMENTO_CONTABIL")).value();
+    detalhe.param("ID_ITEM_LANCAMENTO").value = row.field(QStringLiteral("ID_ITEM_LANCAMENTO")).value();
     if (!detalhe.isPrepared()) detalhe.prepare();
     detalhe.open();
     return true;
