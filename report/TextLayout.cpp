@@ -34,8 +34,8 @@ QStringList wrapText(const QString& text, const FontStyle& font, double width)
                 ++at;
                 continue;
             }
-            qsizetype wordEnd = paragraph.indexOf(' ', at);
-            if (wordEnd < 0) wordEnd = paragraph.size();
+            qsizetype wordEnd = at;
+            while (wordEnd < paragraph.size() && paragraph[wordEnd] != ' ') ++wordEnd;
             QStringView rest = paragraph.sliced(at, wordEnd - at);
             const qsizetype wordStart = at;
             at = wordEnd;
