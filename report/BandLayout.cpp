@@ -55,6 +55,11 @@ void BandLayout::addText(Page& p, const Element& e, double y, double x, double w
               m_document.fontId(font ? *font : e.font), e.align);
 }
 
+void BandLayout::addUtf8(Page& p, const Element& e, double y, double x, double w, double h, std::string_view utf8)
+{
+    p.addUtf8(float(m_report.marginLeft + x), float(y), float(w), float(h), utf8, m_document.fontId(e.font), e.align);
+}
+
 LateText BandLayout::lateText(LateText::What what, const Element& e, double top, const Calc* calc)
 {
     LateText s(what, calc);
@@ -122,6 +127,16 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
         }
         case Element::Kind::DataText: {
             const auto& t = static_cast<const DataText&>(e);
+            std::string_view ascii;
+            if (!t.suppressRepeated && pipe && pipe->asciiText(t.field, ascii)) {
+                // a text that fits is printed as the rows hold it, at its size
+                if (ascii.empty()) break;
+                if (FontLibrary::textWidth(ascii, fonts.face(t.font), t.font.size) <= t.width + 1e-6) {
+                    addUtf8(out.ops, e, top, t.left, t.width, t.height, ascii);
+                    if (t.reprintOnOverflow) addUtf8(out.reprint, e, 0, t.left, t.width, t.height, ascii);
+                    break;
+                }
+            }
             QString text = pipe ? valueText(pipe->value(t.field), t.format, t.blankWhenZero) : QString();
             const FontStyle font = t.shrinkToFit > 0 ? fittedFont(text, t.font, t.width, t.shrinkToFit) : t.font;
             text = clipText(text, font, t.width, t.align);

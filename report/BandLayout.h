@@ -45,6 +45,7 @@ private:
     bool shown(const Element& e) const;
     void addText(Page& p, const Element& e, double y, double x, double w, double h, const QString& text,
                  const FontStyle* font = nullptr);
+    void addUtf8(Page& p, const Element& e, double y, double x, double w, double h, std::string_view utf8);
     LateText lateText(LateText::What what, const Element& e, double top, const Calc* calc = nullptr);
     double layoutChild(Report& child, LaidBand& parent, double top);
 };

@@ -138,6 +138,13 @@ double FontLibrary::textWidth(QStringView text, const FontFace& f, double points
     return ems * mmFromPoints(points);
 }
 
+double FontLibrary::textWidth(std::string_view latin1, const FontFace& f, double points)
+{
+    double ems = 0;
+    for (const char c : latin1) ems += f.advance(uchar(c));
+    return ems * mmFromPoints(points);
+}
+
 double FontLibrary::lineHeight(const FontStyle& font)
 {
     const FontFace& f = face(font);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -83,6 +84,7 @@ public:
     double textWidth(QStringView text, const FontStyle& font);
     // The same in a face already found, at a size in points.
     static double textWidth(QStringView text, const FontFace& face, double points);
+    static double textWidth(std::string_view latin1, const FontFace& face, double points);
     // Height of one line (ascent + descent) in millimetres, and the ascent alone.
     double lineHeight(const FontStyle& font);
     double ascent(const FontStyle& font);

@@ -4,24 +4,24 @@ namespace report {
 
 void Page::addText(float x, float y, float w, float h, const QString& text, uint16_t font, Align align)
 {
-    const size_t offset = texts.size();
     // most texts are short and ASCII: copied through a buffer, appended at once
     const QChar* from = text.constData();
     char ascii[256];
     qsizetype n = 0;
     if (text.size() <= qsizetype(sizeof ascii))
         for (; n < text.size() && from[n].unicode() < 0x80; ++n) ascii[n] = char(from[n].unicode());
-    if (n == text.size()) {
-        texts.append(ascii, size_t(n));
-    } else {
-        const QByteArray utf8 = text.toUtf8();
-        texts.append(utf8.constData(), size_t(utf8.size()));
-    }
-    size_t length = std::min<size_t>(texts.size() - offset, 65535);
-    if (length < texts.size() - offset) { // a text cut short ends before the character it would split
-        while (length > 0 && (uchar(texts[offset + length]) & 0xc0) == 0x80) --length;
-        texts.resize(offset + length);
-    }
+    if (n == text.size()) return addUtf8(x, y, w, h, std::string_view(ascii, size_t(n)), font, align);
+    const QByteArray utf8 = text.toUtf8();
+    addUtf8(x, y, w, h, std::string_view(utf8.constData(), size_t(utf8.size())), font, align);
+}
+
+void Page::addUtf8(float x, float y, float w, float h, std::string_view utf8, uint16_t font, Align align)
+{
+    const size_t offset = texts.size();
+    size_t length = std::min<size_t>(utf8.size(), 65535);
+    if (length < utf8.size()) // a text cut short ends before the character it would split
+        while (length > 0 && (uchar(utf8[length]) & 0xc0) == 0x80) --length;
+    texts.append(utf8.data(), length);
     textOps.push_back({x, y, w, h, uint32_t(offset), uint16_t(length), font, align});
 }
 

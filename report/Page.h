@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -57,6 +58,7 @@ public:
     int number = 0; // in this production, from 1
 
     void addText(float x, float y, float w, float h, const QString& text, uint16_t font, Align align = Align::Left);
+    void addUtf8(float x, float y, float w, float h, std::string_view utf8, uint16_t font, Align align = Align::Left);
     // Appends another page's operations, moved down by dy.
     void append(const Page& other, float dy);
     void addLine(const LineOp& l) { lines.push_back(l); }

@@ -1,6 +1,7 @@
 #include "report/Pipeline.h"
 
 #include "db/Query.h"
+#include "db/RowSet.h"
 
 namespace report {
 
@@ -39,6 +40,19 @@ db::Value QueryPipeline::value(const QString& field) const
     if (!m_query.isOpen() || m_query.isEmpty()) return db::Value();
     int i = m_query.fieldIndex(field);
     return i < 0 ? db::Value() : m_query.field(i).value();
+}
+
+bool QueryPipeline::asciiText(const QString& field, std::string_view& text) const
+{
+    if (!m_query.isOpen() || m_query.isEmpty()) return false;
+    const int i = m_query.fieldIndex(field);
+    if (i < 0) return false;
+    const db::ValueView v = m_query.field(i).view();
+    if (v.type != db::Value::Type::Text || v.value) return false;
+    for (const char c : v.utf8)
+        if (uchar(c) >= 0x80) return false;
+    text = v.utf8;
+    return true;
 }
 
 db::Value MemoryPipeline::value(const QString& field) const

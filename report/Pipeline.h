@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -24,6 +25,13 @@ public:
     virtual int position() const = 0;      // of the current row, from 0
     virtual void moveTo(int position) = 0; // clears eof
     virtual db::Value value(const QString& field) const = 0;
+    // A field whose value is a text of ASCII characters, where the rows hold it: the page
+    // prints it without converting it twice. False for other values, or where it is not held so.
+    virtual bool asciiText(const QString& field, std::string_view& text) const
+    {
+        (void)field, (void)text;
+        return false;
+    }
 };
 
 // A pipeline over an opened query (its visible rows).
@@ -38,6 +46,7 @@ public:
     int position() const override;
     void moveTo(int position) override;
     db::Value value(const QString& field) const override;
+    bool asciiText(const QString& field, std::string_view& text) const override;
     db::Query& query() const { return m_query; }
 
 private:

@@ -1,10 +1,13 @@
 // The engine's production rules, read back from the page dump of small reports.
 
+#include "db/Database.h"
+#include "db/Query.h"
 #include "report/DumpDevice.h"
 #include "report/PageCache.h"
 #include "report/Producer.h"
 #include "report/Report.h"
 #include "server/testing/QtPrinters.h"
+#include "server/testing/SmallSuite.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -365,6 +368,43 @@ TEST(Production, ElementsMoveHideAndChangeBetweenBands)
     EXPECT_EQ(pages[0].lineTexts(), (QStringList{"1,00 | positivo", "-2,50", "negativo"}));
     const DumpText& neg = text(pages[0], "negativo");
     EXPECT_NEAR(neg.x + neg.width, 6.35 + 140, 0.01); // the right edge stays 140 mm into the margin
+}
+
+TEST(Production, TextsFromAQueryPrintAsTheSameTextsFromMemory)
+{
+    // a column's texts as a query reads them: whole, clipped at the element's edge, printed
+    // smaller, with accents, empty
+    const QStringList texts{"CURTO", "UM TEXTO LARGO DEMAIS PARA A SUA COLUNA", "AÇÃO", "", "DIVERSOS"};
+    server::testing::SmallSuite suite;
+    db::Database database;
+    database.adopt(suite.db);
+    db::Query query(database);
+    QStringList select;
+    for (const QString& t : texts) select << "SELECT '" + t + "' AS T FROM DUAL";
+    query.setSql(select.join(" UNION ALL "));
+    query.open();
+    QueryPipeline fromQuery(query);
+    std::vector<std::vector<db::Value>> held;
+    for (const QString& t : texts) held.push_back({t});
+    MemoryPipeline fromMemory({"T"}, held);
+
+    const auto dump = [](Pipeline& pipe) {
+        Report r;
+        r.pipeline = &pipe;
+        r.detail.height = 4;
+        field(r.detail, "t", "T", 0).width = 20;
+        auto& smaller = field(r.detail, "smaller", "T", 30);
+        smaller.width = 12, smaller.shrinkToFit = 4, smaller.reprintOnOverflow = true;
+        QStringList out;
+        for (const DumpPage& page : produce(r))
+            for (const DumpText& t : page.texts)
+                out << QString("%1 %2 %3 %4 %5").arg(t.text).arg(t.x).arg(t.y).arg(t.width).arg(t.size);
+        return out;
+    };
+    const QStringList printed = dump(fromQuery);
+    EXPECT_EQ(printed, dump(fromMemory));
+    EXPECT_TRUE(printed.filter("CURTO ").size() == 2 && printed.filter("AÇÃO ").size() == 2)
+        << printed.join('\n').toStdString();
 }
 
 } // namespace
