@@ -142,7 +142,7 @@ void saldoAnterior(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
 
         // an opening balance stands before every period, whatever day it was taken on
-        QString joins, where = "(S.DATA < :DATA OR S.ABERTURA = 1)";
+        QString joins, where = "(+S.DATA < :DATA OR S.ABERTURA = 1)"; // compared as the texts they are
         auto restrict = [&](const QString& cond) { where += " AND " + cond; };
         if (num(Empresa)) restrict("C.CODIGO_EMPRESA = :EMPRESA");
         if (num(Filial)) restrict("IFNULL(S.ID_FILIAL, 0) + 1 = :FILIAL");
