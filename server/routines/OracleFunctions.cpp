@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -354,18 +355,18 @@ template <bool Left> void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** 
     });
 }
 
-// a || b: NULL is the empty text; numbers are written as Oracle writes them.
-void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv)
+// a || b || ...: NULL is the empty text; numbers are written as Oracle writes them.
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     // text, NULL and whole numbers (an account's number before its name) without a QString
     const auto plain = [](sqlite3_value* v) {
         const int type = sqlite3_value_type(v);
         return type == SQLITE_TEXT || type == SQLITE_NULL || type == SQLITE_INTEGER;
     };
-    if (plain(argv[0]) && plain(argv[1])) {
+    if (std::all_of(argv, argv + argc, plain)) {
         thread_local std::string out;
         out.clear();
-        for (sqlite3_value* v : {argv[0], argv[1]}) {
+        for (sqlite3_value* v : std::span(argv, size_t(argc))) {
             if (sqlite3_value_type(v) != SQLITE_INTEGER) {
                 out.append(utf8(v));
                 continue;
@@ -378,7 +379,9 @@ void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
-        resultText(ctx, text(argv[0], s) + text(argv[1], s));
+        QString out;
+        for (sqlite3_value* v : std::span(argv, size_t(argc))) out += text(v, s);
+        resultText(ctx, out);
     });
 }
 
@@ -471,7 +474,7 @@ const std::vector<Routine>& oracleFunctions()
         {"LPAD", 3, fnPad<true>, true},
         {"RPAD", 2, fnPad<false>, true},
         {"RPAD", 3, fnPad<false>, true},
-        {"ORA_CONCAT", 2, fnConcat, true},
+        {"ORA_CONCAT", -1, fnConcat, true}, // the texts of a chain of ||
         {"ORA_NUM", 1, fnNumericOperand, true},
         {"ORA_DIV", 2, fnDivide, true},
         {"MOD", 2, fnMod, true},

@@ -276,6 +276,36 @@ QString SqliteText::shown() const
     return out;
 }
 
+namespace {
+
+// A chain of "||" comes as calls of ORA_CONCAT of two texts each, one inside the other: each
+// call copies the text so far again. SQLite's function takes the chain's texts in one call,
+// up to this many (its limit on arguments is 127).
+constexpr size_t concatArguments = 100;
+
+bool isConcatCall(const Node& n)
+{
+    return n.isGroup() && n.children.size() == 2 && n.children[0].isWord("ORA_CONCAT") && n.children[1].isGroup();
+}
+
+void flattenConcats(Seq& seq)
+{
+    forEachSeqBottomUp(seq, [](Seq& s) {
+        for (Node& n : s) {
+            if (!isConcatCall(n)) continue;
+            std::vector<Seq> arguments = splitCommas(n.children[1].children);
+            if (arguments.empty() || arguments[0].size() != 1 || !isConcatCall(arguments[0][0])) continue;
+            std::vector<Seq> inner = splitCommas(arguments[0][0].children[1].children);
+            if (inner.size() + arguments.size() - 1 > concatArguments) continue;
+            inner.insert(inner.end(), std::make_move_iterator(arguments.begin() + 1),
+                         std::make_move_iterator(arguments.end()));
+            n.children[1].children = joinCommas(inner);
+        }
+    });
+}
+
+} // namespace
+
 SqliteText writeForSqlite(Seq seq)
 {
     RunningSums sums;
@@ -291,6 +321,7 @@ SqliteText writeForSqlite(Seq seq)
     });
     sqliteWords(seq);
     applyExactSums(seq);
+    flattenConcats(seq);
     return SqliteText(render(seq), std::move(sums));
 }
 

@@ -187,12 +187,17 @@ TEST_F(TranslatorTest, ConcatenationAndDivisionFollowOraclePrecedence)
         {"NULL || NULL", "NULL"}, // empty text is NULL
         {"CASE WHEN 1 = 1 THEN 'a' || 'b' ELSE 'c' END || 'd'", "abd"},
         {"- 2 || ''", "-2"},
+        {"'a' || 2.5 || NULL || CONTA || 'b' || 3", "a2,51101b3"}, // one call for the chain, a number in it
     };
     for (const Case& c : cases) {
         QString sql = QString("SELECT %1 FROM VORTA_FIS.CONTA_CONTABIL WHERE CONTA = 1101").arg(c.expression);
         EXPECT_EQ(oracleScalar(suite.db, sql), c.expected) << c.expression;
     }
     EXPECT_THROW(oracleScalar(suite.db, "SELECT 1 / 0 FROM DUAL"), ServerError);
+    // a chain longer than one call takes: the calls nest
+    QStringList letters;
+    for (int i = 0; i < 150; ++i) letters << QString(QChar('a' + i % 26));
+    EXPECT_EQ(oracleScalar(suite.db, "SELECT '" + letters.join("' || '") + "' FROM DUAL"), letters.join(""));
 }
 
 TEST_F(TranslatorTest, StatementsOfOtherKinds)
