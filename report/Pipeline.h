@@ -27,11 +27,7 @@ public:
     virtual db::Value value(const QString& field) const = 0;
     // A field whose value is a text of ASCII characters, where the rows hold it: the page
     // prints it without converting it twice. False for other values, or where it is not held so.
-    virtual bool asciiText(const QString& field, std::string_view& text) const
-    {
-        (void)field, (void)text;
-        return false;
-    }
+    virtual bool asciiText(const QString& /*field*/, std::string_view& /*text*/) const { return false; }
 };
 
 // A pipeline over an opened query (its visible rows).
