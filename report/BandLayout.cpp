@@ -127,17 +127,21 @@ LaidBand BandLayout::layout(Band& band, Pipeline* pipe)
         }
         case Element::Kind::DataText: {
             const auto& t = static_cast<const DataText&>(e);
-            std::string_view ascii;
-            if (!t.suppressRepeated && pipe && pipe->asciiText(t.field, ascii)) {
+            std::optional<std::string_view> ascii;
+            const db::Value v = !pipe                ? db::Value()
+                                : t.suppressRepeated ? pipe->value(t.field)
+                                                     : pipe->valueOrAscii(t.field, ascii);
+            if (ascii) {
                 // a text that fits is printed as the rows hold it, at its size
-                if (ascii.empty()) break;
-                if (FontLibrary::textWidth(ascii, fonts.face(t.font), t.font.size) <= t.width + 1e-6) {
-                    addUtf8(out.ops, e, top, t.left, t.width, t.height, ascii);
-                    if (t.reprintOnOverflow) addUtf8(out.reprint, e, 0, t.left, t.width, t.height, ascii);
+                if (ascii->empty()) break;
+                if (FontLibrary::textWidth(*ascii, fonts.face(t.font), t.font.size) <= t.width + 1e-6) {
+                    addUtf8(out.ops, e, top, t.left, t.width, t.height, *ascii);
+                    if (t.reprintOnOverflow) addUtf8(out.reprint, e, 0, t.left, t.width, t.height, *ascii);
                     break;
                 }
             }
-            QString text = pipe ? valueText(pipe->value(t.field), t.format, t.blankWhenZero) : QString();
+            QString text = ascii ? QString::fromLatin1(ascii->data(), qsizetype(ascii->size()))
+                                 : valueText(v, t.format, t.blankWhenZero);
             const FontStyle font = t.shrinkToFit > 0 ? fittedFont(text, t.font, t.width, t.shrinkToFit) : t.font;
             text = clipText(text, font, t.width, t.align);
             if (t.suppressRepeated) {

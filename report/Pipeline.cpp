@@ -3,6 +3,8 @@
 #include "db/Query.h"
 #include "db/RowSet.h"
 
+#include <algorithm>
+
 namespace report {
 
 void QueryPipeline::first()
@@ -42,17 +44,18 @@ db::Value QueryPipeline::value(const QString& field) const
     return i < 0 ? db::Value() : m_query.field(i).value();
 }
 
-bool QueryPipeline::asciiText(const QString& field, std::string_view& text) const
+db::Value QueryPipeline::valueOrAscii(const QString& field, std::optional<std::string_view>& ascii) const
 {
-    if (!m_query.isOpen() || m_query.isEmpty()) return false;
+    if (!m_query.isOpen() || m_query.isEmpty()) return db::Value();
     const int i = m_query.fieldIndex(field);
-    if (i < 0) return false;
+    if (i < 0) return db::Value();
     const db::ValueView v = m_query.field(i).view();
-    if (v.type != db::Value::Type::Text || v.value) return false;
-    for (const char c : v.utf8)
-        if (uchar(c) >= 0x80) return false;
-    text = v.utf8;
-    return true;
+    if (v.type == db::Value::Type::Text && !v.value
+        && std::all_of(v.utf8.begin(), v.utf8.end(), [](char c) { return uchar(c) < 0x80; })) {
+        ascii = v.utf8;
+        return db::Value();
+    }
+    return v.toValue();
 }
 
 db::Value MemoryPipeline::value(const QString& field) const

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,9 +26,12 @@ public:
     virtual int position() const = 0;      // of the current row, from 0
     virtual void moveTo(int position) = 0; // clears eof
     virtual db::Value value(const QString& field) const = 0;
-    // A field whose value is a text of ASCII characters, where the rows hold it: the page
-    // prints it without converting it twice. False for other values, or where it is not held so.
-    virtual bool asciiText(const QString& /*field*/, std::string_view& /*text*/) const { return false; }
+    // The same, but a text of ASCII characters that the rows hold comes as `ascii` instead (the
+    // value then NULL): the page prints it without converting it twice.
+    virtual db::Value valueOrAscii(const QString& field, std::optional<std::string_view>& /*ascii*/) const
+    {
+        return value(field);
+    }
 };
 
 // A pipeline over an opened query (its visible rows).
@@ -42,7 +46,7 @@ public:
     int position() const override;
     void moveTo(int position) override;
     db::Value value(const QString& field) const override;
-    bool asciiText(const QString& field, std::string_view& text) const override;
+    db::Value valueOrAscii(const QString& field, std::optional<std::string_view>& ascii) const override;
     db::Query& query() const { return m_query; }
 
 private:
