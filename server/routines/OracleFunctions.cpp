@@ -37,7 +37,7 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (argc > 2 && isText(argv[0]) && isInteger(argv[1]) && isInteger(argv[2]) && sqlite3_value_int64(argv[1]) >= 0
         && sqlite3_value_int64(argv[1]) <= 1 && sqlite3_value_bytes(argv[0]) > 0
         && sqlite3_value_int64(argv[2]) >= sqlite3_value_bytes(argv[0]))
-        return resultSameText(ctx, argv[0]);
+        return resultUtf8(ctx, utf8(argv[0])); // as text: SQLite copies a whole value at more cost
     guarded(ctx, [&] {
         Session& s = sessionOf(ctx);
         auto str = optText(argv[0], s);
@@ -88,7 +88,7 @@ template <bool Left, bool Right> void fnTrim(sqlite3_context* ctx, int argc, sql
             while (a < b && t[a] == ' ') ++a;
         if (Right)
             while (b > a && t[b - 1] == ' ') --b;
-        if (a == 0 && b == t.size() && b > 0) return resultSameText(ctx, argv[0]); // nothing to trim
+        if (a == 0 && b == t.size() && b > 0) return resultUtf8(ctx, t); // nothing to trim
         return resultUtf8(ctx, t.substr(a, b - a));
     }
     guarded(ctx, [&] {
@@ -112,7 +112,7 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         // a UTF-8 text found in a UTF-8 text is found byte for byte
         std::string_view t = utf8(argv[0]), from = utf8(argv[1]);
         std::string_view to = argc > 2 ? utf8(argv[2]) : std::string_view();
-        if (!t.empty() && t.find(from) == std::string_view::npos) return resultSameText(ctx, argv[0]);
+        if (!t.empty() && t.find(from) == std::string_view::npos) return resultUtf8(ctx, t);
         thread_local std::string out;
         out.clear();
         size_t at = 0;

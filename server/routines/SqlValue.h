@@ -56,12 +56,6 @@ inline std::string_view utf8(sqlite3_value* v)
     return std::string_view(t ? t : "", size_t(sqlite3_value_bytes(v)));
 }
 void resultNumber(sqlite3_context* ctx, double value);
-// A TEXT argument given back as it is: as text, which SQLite copies at less cost than the value.
-inline void resultSameText(sqlite3_context* ctx, sqlite3_value* v)
-{
-    const std::string_view t = utf8(v);
-    sqlite3_result_text(ctx, t.data(), int(t.size()), SQLITE_TRANSIENT);
-}
 
 // Runs a function body, turning a RoutineError or a ServerError into the statement's error.
 template <typename F> void guarded(sqlite3_context* ctx, F&& body)
