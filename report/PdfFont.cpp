@@ -100,7 +100,7 @@ double PdfFont::appendGlyphs(std::string& out, std::string_view utf8)
                 const std::string bytes = stringBytes(g);
                 std::copy(bytes.begin(), bytes.end(), l.bytes);
                 l.length = quint8(bytes.size());
-                l.ems = m_face.advanceUnits(g) / m_face.unitsPerEm();
+                l.ems = m_face.advance(c);
                 l.known = true;
             }
             ems += l.ems; // summed as the layout measured it
@@ -108,9 +108,8 @@ double PdfFont::appendGlyphs(std::string& out, std::string_view utf8)
             at += l.length;
             continue;
         }
-        const quint16 g = glyphOf(c);
-        ems += m_face.advanceUnits(g) / m_face.unitsPerEm();
-        const std::string bytes = stringBytes(g);
+        ems += m_face.advance(c);
+        const std::string bytes = stringBytes(glyphOf(c));
         at = std::copy(bytes.begin(), bytes.end(), at);
     }
     *at++ = ')';
