@@ -282,13 +282,15 @@ QString formatDate(const QDateTime& value, const QString& format)
     return out;
 }
 
+constexpr qint64 msecsPerDay = 86400000, unixEpochDay = 2440588; // the Julian day of 01/01/1970
+
 size_t defaultDateText(qint64 msecs, char (&text)[20])
 {
-    constexpr qint64 day = 86400000;
+    constexpr qint64 day = msecsPerDay;
     const qint64 days = msecs >= 0 ? msecs / day : -((-msecs + day - 1) / day);
     const qint64 inDay = msecs - days * day;
     int y = 0, m = 0, d = 0;
-    QDate::fromJulianDay(days + 2440588).getDate(&y, &m, &d);
+    QDate::fromJulianDay(days + unixEpochDay).getDate(&y, &m, &d);
     if (y < 0 || y > 9999) return 0;
     const auto two = [&](int at, int v) { text[at] = char('0' + v / 10), text[at + 1] = char('0' + v % 10); };
     two(0, d), text[2] = '/', two(3, m), text[5] = '/', two(6, y / 100), two(8, y % 100);
@@ -302,10 +304,9 @@ size_t defaultDateText(qint64 msecs, char (&text)[20])
 QString defaultDateText(const QDateTime& value)
 {
     if (!value.isValid()) return QString();
-    constexpr qint64 day = 86400000, unixEpoch = 2440588; // the Julian day of 01/01/1970
     char text[20];
-    const size_t length =
-        defaultDateText((value.date().toJulianDay() - unixEpoch) * day + value.time().msecsSinceStartOfDay(), text);
+    const size_t length = defaultDateText(
+        (value.date().toJulianDay() - unixEpochDay) * msecsPerDay + value.time().msecsSinceStartOfDay(), text);
     if (length == 0) return formatDate(value, value.time() == QTime(0, 0) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss");
     return QString::fromLatin1(text, qsizetype(length));
 }
